@@ -1,0 +1,58 @@
+# Two commands do everything: `make run` and `make test` (see README.md).
+# Each does its own set-up first (scripts/bootstrap.sh), so a fresh Debian 12 machine needs
+# nothing else.
+
+SHELL := /bin/bash
+.SHELLFLAGS := -eu -o pipefail -c
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+ARGS ?=
+
+.PHONY: run test bench fuzz bootstrap native native-asan windows test-native test-asan test-windows clean
+
+bootstrap:
+	@scripts/bootstrap.sh
+
+native: bootstrap
+	@cmake --preset native >/dev/null
+	@cmake --build build/native -j $(JOBS)
+
+native-asan: bootstrap
+	@cmake --preset native-asan >/dev/null
+	@cmake --build build/native-asan -j $(JOBS)
+
+windows: bootstrap
+	@cmake --preset windows >/dev/null
+	@cmake --build build/windows -j $(JOBS)
+
+test-native: native
+	@echo "== native tests"
+	@ctest --test-dir build/native --output-on-failure -j $(JOBS)
+
+test-asan: native-asan
+	@echo "== native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+	@ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/native-asan --output-on-failure -j $(JOBS)
+
+test-windows: windows
+	@echo "== Windows tests under Wine"
+	@scripts/wine-env.sh start
+	@rc=0; ctest --test-dir build/windows --output-on-failure -j $(JOBS) || rc=$$?; \
+	  scripts/wine-env.sh stop; exit $$rc
+
+test: test-native test-asan test-windows
+
+run: windows
+	@scripts/run.sh $(ARGS)
+
+bench: bootstrap
+	@cmake --preset native >/dev/null
+	@cmake --build build/native -j $(JOBS)
+	@scripts/bench.sh
+
+fuzz: bootstrap
+	@cmake --preset fuzz >/dev/null
+	@cmake --build build/fuzz -j $(JOBS)
+	@scripts/fuzz.sh $(FUZZ_SECONDS)
+
+clean:
+	rm -rf build/native build/native-asan build/windows build/fuzz

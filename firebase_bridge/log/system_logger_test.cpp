@@ -1,0 +1,106 @@
+#include "firebase_bridge/log/system_logger.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "firebase_bridge/log/log_assert.h"
+#include "firebase_bridge/log/log_capture.h"
+#include "firebase_bridge/log/logger.h"
+
+namespace firebase {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+TEST(SystemLoggerTest, WritesEachLevelAtOrAboveInfoWithItsPrefix) {
+  LogCapture capture;
+  SystemLogger& log = SystemLogger::Instance();
+  log.Log(kLogLevelVerbose, "verbose %d", 0);
+  log.Log(kLogLevelDebug, "debug %d", 1);
+  log.Log(kLogLevelInfo, "info %d", 2);
+  log.Log(kLogLevelWarning, "warning %s", "three");
+  log.Log(kLogLevelError, "error %c", '4');
+  EXPECT_THAT(capture.Lines(), ElementsAre("INFO: info 2", "WARNING: warning three", "ERROR: error 4"));
+}
+
+TEST(SystemLoggerTest, CutsTextAt510Characters) {
+  struct Case {
+    size_t length;
+    size_t written;
+  };
+  for (const Case& c : {Case{509, 509}, Case{510, 510}, Case{511, 510}, Case{2000, 510}}) {
+    SCOPED_TRACE(c.length);
+    LogCapture capture;
+    const std::string text(c.length, 'x');
+    SystemLogger::Instance().Log(kLogLevelInfo, "%s", text.c_str());
+    EXPECT_THAT(capture.Lines(), ElementsAre("INFO: " + std::string(c.written, 'x')));
+  }
+}
+
+TEST(SystemLoggerTest, OutsideTextIsNeverAFormat) {
+  LogCapture capture;
+  const char* hostile = "%s%n%x %d";
+  SystemLogger::Instance().Log(kLogLevelError, "App %s already created.", hostile);
+  EXPECT_THAT(capture.Lines(), ElementsAre("ERROR: App %s%n%x %d already created."));
+}
+
+TEST(LoggerTest, PassesLinesToTheProcessLogUnderTheSameThreshold) {
+  LogCapture capture;
+  Logger app_logger(SystemLogger::Instance());
+  app_logger.Log(kLogLevelDebug, "hidden");
+  app_logger.Log(kLogLevelError, "Unable to open '%s'.", "C:\\x/firebase-heartbeat/h");
+  EXPECT_THAT(capture.Lines(), ElementsAre("ERROR: Unable to open 'C:\\x/firebase-heartbeat/h'."));
+}
+
+TEST(LoggerTest, NothingBelowInfoReachesTheLog) {
+  LogCapture capture;
+  SystemLogger::Instance().Log(kLogLevelVerbose, "v");
+  SystemLogger::Instance().Log(kLogLevelDebug, "d");
+  EXPECT_THAT(capture.Lines(), IsEmpty());
+}
+
+// The death tests write the log to standard error so that the child's output can be
+// matched; an ASSERT line must be the last thing the process does.
+TEST(SystemLoggerDeathTest, AssertLineEndsTheProcessRightAfterItIsWritten) {
+  EXPECT_DEATH(
+      {
+        SystemLogger::Instance().SetOutputForTesting(stderr);
+        SystemLogger::Instance().Log(kLogLevelAssert, "fatal %d", 7);
+        std::fprintf(stderr, "still running\n");
+      },
+      "ASSERT: fatal 7\n$");
+}
+
+TEST(SystemLoggerDeathTest, FailedAssertionWithMessageWritesConditionThenMessage) {
+  EXPECT_DEATH(
+      {
+        SystemLogger::Instance().SetOutputForTesting(stderr);
+        const bool parse_schema_ok = false;
+        FIREBASE_ASSERT_MESSAGE(parse_schema_ok, "Failed to load Firebase resource schema: %s.",
+                                "bad");
+      },
+      "ERROR: parse_schema_ok\nASSERT: Failed to load Firebase resource schema: bad.\n$");
+}
+
+TEST(SystemLoggerDeathTest, FailedAssertionWithoutMessageWritesConditionAtAssert) {
+  EXPECT_DEATH(
+      {
+        SystemLogger::Instance().SetOutputForTesting(stderr);
+        const int apps = 0;
+        FIREBASE_ASSERT(apps == 1);
+      },
+      "ASSERT: apps == 1\n$");
+}
+
+TEST(SystemLoggerTest, PassingAssertionsWriteNothing) {
+  LogCapture capture;
+  FIREBASE_ASSERT(1 + 1 == 2);
+  FIREBASE_ASSERT_MESSAGE(true, "never %s", "written");
+  EXPECT_THAT(capture.Lines(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace firebase

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Wine for this project: one prefix under build/wine, a headless X server when there is no
+# display, and a persistent wineserver for a whole test run.
+#   wine-env.sh prefix   make the prefix once (about 10 s on a new machine)
+#   wine-env.sh start    start the X server if needed and keep wineserver up
+#   wine-env.sh stop     end the wineserver of the prefix
+#   wine-env.sh run CMD  run a Windows program with the project's Wine settings, passing its exit code
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+export WINEPREFIX="${TILBORN_WINEPREFIX:-$root/build/wine}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+xvfb_display=":97"
+
+ensure_display() {
+  if [ -z "${DISPLAY:-}" ]; then
+    export DISPLAY="$xvfb_display"
+    if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
+      (Xvfb "$DISPLAY" -screen 0 2560x1600x24 -nolisten tcp >/dev/null 2>&1 &)
+      for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
+    fi
+  fi
+}
+
+case "${1:-}" in
+  prefix)
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      echo "bootstrap: making the Wine prefix in $WINEPREFIX (about 10 s)"
+      mkdir -p "$WINEPREFIX"
+      ensure_display
+      wineboot -i >/dev/null 2>&1 || true
+      wineserver -w
+    fi
+    ;;
+  start)
+    ensure_display
+    wineserver -p >/dev/null 2>&1 || true
+    # Boot the prefix's background processes (services, explorer) now, with their output
+    # going nowhere: started from inside a test they would inherit the test's output pipe
+    # and ctest would wait for them to end.
+    wine wineboot >/dev/null 2>&1 </dev/null || true
+    ;;
+  stop)
+    wineserver -k >/dev/null 2>&1 || true
+    ;;
+  run)
+    shift
+    ensure_display
+    exec wine "$@"
+    ;;
+  *)
+    echo "usage: wine-env.sh prefix|start|stop|run CMD..." >&2
+    exit 2
+    ;;
+esac
