@@ -1,0 +1,34 @@
+#include "embedding/monitor_dpi.h"
+
+#include <shellscalingapi.h>
+
+namespace embedding {
+
+namespace {
+
+constexpr UINT kDefaultDpi = 96;
+
+// Systems without per-monitor DPI still know the DPI of the screen's device context.
+UINT ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  if (screen == nullptr) {
+    return kDefaultDpi;
+  }
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : kDefaultDpi;
+}
+
+}  // namespace
+
+UINT MonitorDpi(HMONITOR monitor) {
+  UINT dpi_x = 0;
+  UINT dpi_y = 0;
+  if (monitor != nullptr &&
+      SUCCEEDED(GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &dpi_x, &dpi_y)) && dpi_x > 0) {
+    return dpi_x;
+  }
+  return ScreenDpi();
+}
+
+}  // namespace embedding
