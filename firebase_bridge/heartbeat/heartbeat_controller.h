@@ -1,0 +1,64 @@
+#ifndef FIREBASE_BRIDGE_HEARTBEAT_HEARTBEAT_CONTROLLER_H_
+#define FIREBASE_BRIDGE_HEARTBEAT_HEARTBEAT_CONTROLLER_H_
+
+#include <string>
+
+#include "firebase_bridge/heartbeat/date_provider.h"
+#include "firebase_bridge/heartbeat/heartbeat_store.h"
+#include "firebase_bridge/heartbeat/heartbeat_worker.h"
+#include "firebase_bridge/log/logger.h"
+
+namespace firebase {
+namespace heartbeat {
+
+// Keeps one app's heartbeat file: at most one UTC date per day, at most 30 dates per agent
+// string, read and written only on the controller's own worker thread.
+//
+// The file is "<local application data>/firebase-heartbeat/heartbeats-<sanitized key>".
+// Tests keep it in a temporary folder with ScopedAppDataBaseOverride (app_data_directory.h),
+// which must be alive while the controller is constructed; the path is fixed then.
+//
+// Waiting in tests: destroying the controller completes every record already queued (they
+// are all due at once), then stops and joins the worker. A test that cannot destroy the
+// controller (an app kept by the app registry) calls WaitUntilIdleForTesting().
+class HeartbeatController {
+ public:
+  // Creates the "firebase-heartbeat" folder and the empty file when missing, on the calling
+  // thread; failures are logged through `logger` and leave the controller usable (every
+  // later record then fails to open the file and logs again). Both `logger` and
+  // `date_provider` must outlive the controller.
+  HeartbeatController(const std::string& heartbeat_key, Logger& logger,
+                      const DateProvider& date_provider);
+  ~HeartbeatController();
+
+  HeartbeatController(const HeartbeatController&) = delete;
+  HeartbeatController& operator=(const HeartbeatController&) = delete;
+
+  // Queues today's record on the worker and returns at once. The record takes the agent
+  // string from LibraryRegistry::Instance() when it runs.
+  void RecordHeartbeat();
+
+  // Blocks until every record queued so far has finished. For tests.
+  void WaitUntilIdleForTesting();
+
+  // The UTF-8 path of the heartbeat file; empty when the folder lookup failed.
+  const std::string& file_path() const { return file_path_; }
+
+ private:
+  // The record step; runs on the worker thread only.
+  void RecordOnWorker();
+
+  std::string file_path_;
+  HeartbeatStore store_;
+  const DateProvider& date_provider_;
+  // The last_recorded_date known to be on disk; touched only on the worker thread.
+  std::string cached_recorded_date_;
+  // Declared last so that it is destroyed first: its destructor finishes the due records,
+  // which use the members above.
+  HeartbeatWorker worker_;
+};
+
+}  // namespace heartbeat
+}  // namespace firebase
+
+#endif  // FIREBASE_BRIDGE_HEARTBEAT_HEARTBEAT_CONTROLLER_H_

@@ -1,0 +1,61 @@
+#ifndef FIREBASE_BRIDGE_HEARTBEAT_HEARTBEAT_STORE_H_
+#define FIREBASE_BRIDGE_HEARTBEAT_HEARTBEAT_STORE_H_
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "firebase_bridge/heartbeat/native_path.h"
+#include "firebase_bridge/log/logger.h"
+
+namespace firebase {
+namespace heartbeat {
+
+// The contents of one heartbeat file.
+struct StoredHeartbeats {
+  // "YYYY-MM-DD" of the last day a heartbeat was recorded; empty when none.
+  std::string last_recorded_date;
+  // Agent string to its dates, oldest first.
+  std::map<std::string, std::vector<std::string>> dates_by_agent;
+
+  bool operator==(const StoredHeartbeats& other) const {
+    return last_recorded_date == other.last_recorded_date && dates_by_agent == other.dates_by_agent;
+  }
+};
+
+// Reads and writes one heartbeat file, a FlatBuffers buffer of StoredHeartbeatsTable.
+// Failures are logged at error level through `logger`, naming `utf8_path`.
+class HeartbeatStore {
+ public:
+  // Files larger than this are never read.
+  static constexpr int64_t kMaxFileSize = 512000;
+
+  HeartbeatStore(const std::string& utf8_path, const NativePath& path, Logger& logger);
+
+  // Fills `heartbeats` from the file. A file that does not verify (an empty one included)
+  // reads as the empty record. False when the file cannot be opened, is too large or its size
+  // cannot be told; `heartbeats` is then unchanged.
+  bool Read(StoredHeartbeats& heartbeats) const;
+
+  // Replaces the file with `heartbeats`, atomically: the bytes go to a temporary file beside
+  // it, which then takes the file's place in one rename. On failure the previous file is left
+  // as it was, no temporary file remains and false is returned.
+  bool Write(const StoredHeartbeats& heartbeats) const;
+
+  // The file's bytes for `heartbeats`.
+  static std::vector<uint8_t> Serialize(const StoredHeartbeats& heartbeats);
+
+  // Parses file contents; false when they do not verify (then `heartbeats` is untouched).
+  static bool Parse(const uint8_t* data, size_t size, StoredHeartbeats& heartbeats);
+
+ private:
+  std::string utf8_path_;
+  NativePath path_;
+  Logger& logger_;
+};
+
+}  // namespace heartbeat
+}  // namespace firebase
+
+#endif  // FIREBASE_BRIDGE_HEARTBEAT_HEARTBEAT_STORE_H_
