@@ -1,12 +1,20 @@
 #ifndef FIREBASE_BRIDGE_HEARTBEAT_APP_DATA_DIRECTORY_H_
 #define FIREBASE_BRIDGE_HEARTBEAT_APP_DATA_DIRECTORY_H_
 
+#include <optional>
 #include <string>
-
-#include "firebase_bridge/heartbeat/native_path.h"
 
 namespace firebase {
 namespace heartbeat {
+
+namespace internal {
+// What stands in for the platform's local application-data folder.
+struct AppDataBase {
+  std::string folder;  // UTF-8; used unless lookup_fails
+  bool lookup_fails;   // the lookup reports error_code instead
+  long error_code;
+};
+}  // namespace internal
 
 // Returns the UTF-8 path of the folder `app_name` below the user's local application-data
 // folder (on Windows the known folder FOLDERID_LocalAppData, as Windows returns it; elsewhere
@@ -41,8 +49,7 @@ class ScopedAppDataBaseOverride {
   ScopedAppDataBaseOverride& operator=(const ScopedAppDataBaseOverride&) = delete;
 
  private:
-  struct Setting;
-  Setting* previous_;
+  std::optional<internal::AppDataBase> previous_;
 };
 
 }  // namespace heartbeat

@@ -45,6 +45,15 @@ class HeartbeatController {
   const std::string& file_path() const { return file_path_; }
 
  private:
+  struct FilePaths {
+    std::string utf8;
+    NativePath native;
+  };
+  HeartbeatController(FilePaths paths, Logger& logger, const DateProvider& date_provider);
+
+  // Works out the file's paths and creates the folder, logging what fails.
+  static FilePaths LocateFile(const std::string& heartbeat_key, Logger& logger);
+
   // The record step; runs on the worker thread only.
   void RecordOnWorker();
 

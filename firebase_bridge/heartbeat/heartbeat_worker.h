@@ -57,7 +57,8 @@ class HeartbeatWorker {
   uint64_t next_sequence_ = 0;                                     // guarded by lock_
   bool running_item_ = false;                                      // guarded by lock_
   bool stopping_ = false;                                          // guarded by lock_
-  std::thread thread_;                                             // guarded by lock_
+  Clock::time_point stop_time_;  // guarded by lock_; items due by then still run
+  std::thread thread_;           // guarded by lock_
 };
 
 }  // namespace heartbeat

@@ -1,0 +1,98 @@
+#include "firebase_bridge/heartbeat/heartbeat_controller.h"
+
+#include <string>
+#include <utility>
+
+#include "firebase_bridge/app/library_registry.h"
+#include "firebase_bridge/heartbeat/app_data_directory.h"
+#include "firebase_bridge/heartbeat/heartbeat_file.h"
+
+namespace firebase {
+namespace heartbeat {
+namespace {
+
+constexpr char kHeartbeatFolder[] = "firebase-heartbeat";
+constexpr char kFilePrefix[] = "heartbeats-";
+constexpr size_t kMaxDatesPerAgent = 30;
+
+// The key without any character that a file name on some platform cannot hold.
+std::string SanitizeKey(const std::string& key) {
+  static constexpr char kRemoved[] = "/\\?%*:|<>.,;=\"";
+  std::string sanitized;
+  sanitized.reserve(key.size());
+  for (const char c : key) {
+    if (std::char_traits<char>::find(kRemoved, sizeof(kRemoved) - 1, c) == nullptr) {
+      sanitized += c;
+    }
+  }
+  return sanitized;
+}
+
+}  // namespace
+
+HeartbeatController::FilePaths HeartbeatController::LocateFile(const std::string& heartbeat_key,
+                                                               Logger& logger) {
+  FilePaths paths;
+  std::string error;
+  const std::string folder = AppDataDirectory(kHeartbeatFolder, true, &error);
+  if (!error.empty()) {
+    logger.Log(kLogLevelError, "%s", error.c_str());
+    return paths;
+  }
+  if (folder.empty()) return paths;
+  paths.utf8 = folder + "/" + kFilePrefix + SanitizeKey(heartbeat_key);
+  if (!Utf8ToNative(paths.utf8, &paths.native, &error)) {
+    logger.Log(kLogLevelError, "%s", error.c_str());
+  }
+  return paths;
+}
+
+HeartbeatController::HeartbeatController(const std::string& heartbeat_key, Logger& logger,
+                                         const DateProvider& date_provider)
+    : HeartbeatController(LocateFile(heartbeat_key, logger), logger, date_provider) {}
+
+HeartbeatController::HeartbeatController(FilePaths paths, Logger& logger,
+                                         const DateProvider& date_provider)
+    : file_path_(std::move(paths.utf8)),
+      store_(file_path_, paths.native, logger),
+      date_provider_(date_provider) {
+  // The empty file is made here, on the creating thread, so that the file exists as soon as
+  // the app does; every read and write after this happens on the worker.
+  if (!CreateFileIfMissing(paths.native)) {
+    logger.Log(kLogLevelError, "Unable to open '%s'.", file_path_.c_str());
+  }
+}
+
+HeartbeatController::~HeartbeatController() { worker_.Stop(); }
+
+void HeartbeatController::RecordHeartbeat() {
+  worker_.Schedule([this] { RecordOnWorker(); });
+}
+
+void HeartbeatController::WaitUntilIdleForTesting() { worker_.WaitUntilIdle(); }
+
+void HeartbeatController::RecordOnWorker() {
+  const std::string agent = LibraryRegistry::Instance().GetAgentString();
+  const std::string today = date_provider_.GetCurrentDate();
+  // Once today (or a later day, after the clock went back) is known to be on disk, the file
+  // is not touched again.
+  if (!cached_recorded_date_.empty() && cached_recorded_date_ >= today) return;
+
+  StoredHeartbeats heartbeats;
+  if (!store_.Read(heartbeats)) return;
+  if (!heartbeats.last_recorded_date.empty() && heartbeats.last_recorded_date >= today) {
+    cached_recorded_date_ = heartbeats.last_recorded_date;
+    return;
+  }
+
+  heartbeats.last_recorded_date = today;
+  std::vector<std::string>& dates = heartbeats.dates_by_agent[agent];
+  dates.push_back(today);
+  // One date out per date in: a list that grew past the limit elsewhere shrinks no faster.
+  if (dates.size() > kMaxDatesPerAgent) dates.erase(dates.begin());
+
+  if (store_.Write(heartbeats)) cached_recorded_date_ = today;
+}
+
+}  // namespace heartbeat
+}  // namespace firebase
