@@ -1,0 +1,157 @@
+#include "firebase_bridge/config/config_loader.h"
+
+#include <flatbuffers/idl.h>
+
+#include <string>
+#include <vector>
+
+#include "firebase_bridge/config/config_file.h"
+#include "firebase_bridge/config/google_services_schema.h"
+#include "firebase_bridge/log/log_assert.h"
+#include "firebase_bridge/log/system_logger.h"
+#include "google_services_generated.h"
+
+namespace firebase {
+namespace {
+
+// The chosen client is the first one that names an Android package; an empty package
+// name still counts.
+const fbs::Client* ChooseClient(const fbs::GoogleServices& document) {
+  if (document.client() == nullptr) return nullptr;
+  for (const fbs::Client* client : *document.client()) {
+    const fbs::ClientInfo* info = client->client_info();
+    if (info == nullptr || info->android_client_info() == nullptr) continue;
+    if (info->android_client_info()->package_name() != nullptr) return client;
+  }
+  return nullptr;
+}
+
+void CopyIfPresent(const flatbuffers::String* value, std::string& field) {
+  if (value != nullptr) field = value->str();
+}
+
+void CopyProjectInfo(const fbs::ProjectInfo& project, FirebaseAppOptions& options) {
+  CopyIfPresent(project.firebase_url(), options.database_url);
+  CopyIfPresent(project.project_number(), options.messaging_sender_id);
+  CopyIfPresent(project.storage_bucket(), options.storage_bucket);
+  CopyIfPresent(project.project_id(), options.project_id);
+}
+
+void CopyClient(const fbs::Client& client, FirebaseAppOptions& options) {
+  const fbs::ClientInfo& info = *client.client_info();
+  CopyIfPresent(info.android_client_info()->package_name(), options.package_name);
+  if (client.api_key() != nullptr) {
+    // Older entries of the list may lack a key; the first one that has it is current.
+    for (const fbs::ApiKey* key : *client.api_key()) {
+      if (key->current_key() != nullptr) {
+        options.api_key = key->current_key()->str();
+        break;
+      }
+    }
+  }
+  CopyIfPresent(info.mobilesdk_app_id(), options.app_id);
+  const fbs::Services* services = client.services();
+  if (services != nullptr && services->analytics_service() != nullptr &&
+      services->analytics_service()->analytics_property() != nullptr) {
+    CopyIfPresent(services->analytics_service()->analytics_property()->tracking_id(),
+                  options.tracking_id);
+  }
+}
+
+// Names every value an app will need that the document left empty, whether or not the
+// document was accepted, so that a user sees what to fix.
+void WarnAboutEmptyFields(const FirebaseAppOptions& options) {
+  const struct {
+    const std::string& value;
+    const char* label;
+  } checks[] = {
+      {options.database_url, "Database URL"},
+      {options.storage_bucket, "Storage bucket"},
+      {options.project_id, "Project ID"},
+      {options.api_key, "API key"},
+      {options.app_id, "App ID"},
+  };
+  for (const auto& check : checks) {
+    if (check.value.empty()) {
+      SystemLogger::Instance().Log(kLogLevelWarning, "%s not set in the Firebase config.",
+                                   check.label);
+    }
+  }
+}
+
+}  // namespace
+
+bool LoadDefaultOptions(FirebaseAppOptions& options) {
+  for (const char* name : kConfigFileNames) {
+    if (ReadConfigFile(name, options)) return true;
+  }
+  SystemLogger::Instance().Log(
+      kLogLevelError, "Unable to load Firebase app options ([%s, %s] are missing or malformed)",
+      kConfigFileNames[0], kConfigFileNames[1]);
+  return false;
+}
+
+bool ReadConfigFile(const char* file_name, FirebaseAppOptions& options) {
+  ScopedFile file = OpenFileForReading(file_name);
+  if (!file) return false;
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+  const long size = std::ftell(file.get());
+  if (size < 0 || size > kMaxConfigFileSize) return false;
+  if (std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
+  // One byte more for the terminator the parser needs.
+  std::vector<char> text(static_cast<size_t>(size) + 1);
+  if (std::fread(text.data(), 1, static_cast<size_t>(size), file.get()) !=
+      static_cast<size_t>(size)) {
+    return false;
+  }
+  text[static_cast<size_t>(size)] = '\0';
+  return ParseConfigText(text.data(), options);
+}
+
+bool ParseConfigText(const char* text, FirebaseAppOptions& options) {
+  flatbuffers::IDLOptions parser_options;
+  // Project descriptions carry many keys the runtime has no use for, at every level.
+  parser_options.skip_unexpected_fields_in_json = true;
+  flatbuffers::Parser parser(parser_options);
+
+  const bool parse_schema_ok = parser.Parse(kGoogleServicesFbs);
+  FIREBASE_ASSERT_MESSAGE(parse_schema_ok, "Failed to load Firebase resource schema: %s.",
+                          parser.error_.c_str());
+
+  if (!parser.Parse(text)) {
+    SystemLogger::Instance().Log(kLogLevelError,
+                                 "Failed to parse Firebase config: %s. Check the config string "
+                                 "passed to App::CreateFromJsonConfig()",
+                                 parser.error_.c_str());
+    return false;
+  }
+
+  flatbuffers::Verifier verifier(parser.builder_.GetBufferPointer(), parser.builder_.GetSize());
+  if (!fbs::VerifyGoogleServicesBuffer(verifier)) {
+    SystemLogger::Instance().Log(kLogLevelError,
+                                 "Failed to parse Firebase config: integrity check failed. Check "
+                                 "the config string passed to App::CreateFromJsonConfig()");
+    return false;
+  }
+  const fbs::GoogleServices& document = *fbs::GetGoogleServices(parser.builder_.GetBufferPointer());
+
+  bool accepted = false;
+  if (document.project_info() == nullptr) {
+    SystemLogger::Instance().Log(kLogLevelError, "'project_info' not found in Firebase config.");
+  } else {
+    CopyProjectInfo(*document.project_info(), options);
+    const fbs::Client* client = ChooseClient(document);
+    if (client == nullptr) {
+      SystemLogger::Instance().Log(
+          kLogLevelError,
+          "'client' data (oauth client ID, API key etc.) not found in Firebase config.");
+    } else {
+      CopyClient(*client, options);
+      accepted = true;
+    }
+  }
+  WarnAboutEmptyFields(options);
+  return accepted;
+}
+
+}  // namespace firebase
