@@ -94,7 +94,7 @@ TEST(RealConfigFilesTest, EachIsTakenOrRefusedWithItsLine) {
         "1:894444600101:android:eba55c07d75f00e5", "https://adssched.firebaseio.com", "",
         "894444600101", "adssched.appspot.com", "adssched"},
        {}},
-      {"13.json", false, {}, {ParseErrorLine("2: 0: error: input file is empty")}},
+      {"13.json", false, {}, {ParseErrorLine(2, 0, "input file is empty")}},
       {"14.json",
        true,
        {"com.fastaccess.github", "000000000000000000000000000000000000000",

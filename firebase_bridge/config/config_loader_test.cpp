@@ -221,22 +221,23 @@ TEST(ParseConfigTextTest, RefusedTextLogsTheParserReasonAndChangesNothing) {
   const FirebaseAppOptions kBefore = {"n", "k", "a", "u", "t", "s", "b", "p"};
   const struct {
     const char* text;
-    const char* parser_text;
+    int line;
+    int column;
+    const char* message;
   } cases[] = {
-      {"", "1: 0: error: input file is empty"},
-      {"  \r\n\t ", "2: 2: error: input file is empty"},
-      {"// Download your google-services.json file from the console\n",
-       "2: 0: error: input file is empty"},
-      {"/* c */", "1: 7: error: input file is empty"},
-      {"[]", "1: 1: error: declaration expected"},
-      {R"({"project_info": {"project_id": 1}})",
-       "1: 33: error: expecting: string constant instead got: integer constant"},
-      {R"({"client": {}})", "1: 12: error: expecting: [ instead got: {"},
-      {R"({"project_info": {}} {})", "1: 22: error: expecting: end of file instead got: {"},
-      {R"({"project_info": {"firebase_url": "a", "firebase_url": "b"}})",
-       "1: 59: error: field set more than once: firebase_url"},
-      {R"({"project_info": {"project_id": "p")",
-       "1: 35: error: expecting: , instead got: end of file"},
+      {"", 1, 0, "input file is empty"},
+      {"  \r\n\t ", 2, 2, "input file is empty"},
+      {"// Download your google-services.json file from the console\n", 2, 0,
+       "input file is empty"},
+      {"/* c */", 1, 7, "input file is empty"},
+      {"[]", 1, 1, "declaration expected"},
+      {R"({"project_info": {"project_id": 1}})", 1, 33,
+       "expecting: string constant instead got: integer constant"},
+      {R"({"client": {}})", 1, 12, "expecting: [ instead got: {"},
+      {R"({"project_info": {}} {})", 1, 22, "expecting: end of file instead got: {"},
+      {R"({"project_info": {"firebase_url": "a", "firebase_url": "b"}})", 1, 59,
+       "field set more than once: firebase_url"},
+      {R"({"project_info": {"project_id": "p")", 1, 35, "expecting: , instead got: end of file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -244,7 +245,7 @@ TEST(ParseConfigTextTest, RefusedTextLogsTheParserReasonAndChangesNothing) {
     FirebaseAppOptions options = kBefore;
     EXPECT_FALSE(ParseConfigText(c.text, options));
     EXPECT_EQ(options, kBefore);
-    EXPECT_THAT(capture.Lines(), ElementsAre(ParseErrorLine(c.parser_text)));
+    EXPECT_THAT(capture.Lines(), ElementsAre(ParseErrorLine(c.line, c.column, c.message)));
   }
 }
 
@@ -254,7 +255,7 @@ TEST(ParseConfigTextTest, NestingBeyondTheParserDepthIsRefused) {
   FirebaseAppOptions options;
   EXPECT_FALSE(ParseConfigText(deep.c_str(), options));
   EXPECT_THAT(capture.Lines(),
-              ElementsAre(ParseErrorLine("1: 76: error: maximum parsing depth 65 reached")));
+              ElementsAre(ParseErrorLine(1, 76, "maximum parsing depth 65 reached")));
 }
 
 // Loading from the working directory.
@@ -306,10 +307,10 @@ TEST_F(LoadDefaultOptionsTest, RefusedDesktopFileFallsBackToTheSecond) {
     const char* desktop;
     std::vector<std::string> lines;
   } cases[] = {
-      {"{", {ParseErrorLine("1: 1: error: expecting: identifier instead got: end of file")}},
-      {"", {ParseErrorLine("1: 0: error: input file is empty")}},
-      {" \n \n", {ParseErrorLine("3: 0: error: input file is empty")}},
-      {"// nothing yet\n/* or here */", {ParseErrorLine("2: 13: error: input file is empty")}},
+      {"{", {ParseErrorLine(1, 1, "expecting: identifier instead got: end of file")}},
+      {"", {ParseErrorLine(1, 0, "input file is empty")}},
+      {" \n \n", {ParseErrorLine(3, 0, "input file is empty")}},
+      {"// nothing yet\n/* or here */", {ParseErrorLine(2, 13, "input file is empty")}},
   };
   folder_.WriteFile(kPlain, Document("plain"));
   for (const auto& c : cases) {

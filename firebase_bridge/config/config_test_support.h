@@ -27,9 +27,15 @@ inline constexpr const char kNoConfigFile[] =
     "ERROR: Unable to load Firebase app options ([google-services-desktop.json, "
     "google-services.json] are missing or malformed)";
 
-// The line for a document the parser refuses with `parser_text`.
-inline std::string ParseErrorLine(const std::string& parser_text) {
-  return "ERROR: Failed to parse Firebase config: " + parser_text +
+// The line for a document the parser refuses at `line` and `column` with `message`. The
+// parser writes the position the way the platform's compilers do.
+inline std::string ParseErrorLine(int line, int column, const std::string& message) {
+#if defined(_WIN32)
+  const std::string position = "(" + std::to_string(line) + ", " + std::to_string(column) + ")";
+#else
+  const std::string position = std::to_string(line) + ": " + std::to_string(column);
+#endif
+  return "ERROR: Failed to parse Firebase config: " + position + ": error: " + message +
          ". Check the config string passed to App::CreateFromJsonConfig()";
 }
 
