@@ -1,0 +1,71 @@
+#ifndef EMBEDDING_VIEW_WINDOW_H_
+#define EMBEDDING_VIEW_WINDOW_H_
+
+#include <windows.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "embedding/win32_handles.h"
+
+namespace embedding {
+
+class Engine;
+
+// The engine's view: a child window that draws frames with GDI into a back buffer (the
+// title of its top-level window and what the Dart side saw) and drives the engine from
+// inside the message loop. Until the host embeds it, it waits in a hidden parking window.
+class ViewWindow {
+ public:
+  // Null when the window cannot be made.
+  static std::unique_ptr<ViewWindow> Create(int width, int height, Engine* engine);
+  ~ViewWindow();
+
+  ViewWindow(const ViewWindow&) = delete;
+  ViewWindow& operator=(const ViewWindow&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+  // The engine is ending: from now on the window drives nothing.
+  void DetachEngine() { engine_ = nullptr; }
+
+  // Draws a frame on a later loop turn; requests before it is drawn make one frame. Any
+  // thread.
+  void RequestFrame();
+  // Adds a line to what the view shows and requests a frame. Any thread.
+  void AddLine(const std::string& utf8_line);
+  // Lets the engine's queued tasks run on a later loop turn. Any thread.
+  void SignalTasks();
+  // Runs the peer's next step on a later loop turn, after `delay_ms` (a timer; UI thread
+  // when not 0).
+  void ScheduleTurn(unsigned delay_ms);
+  // Posts WM_CLOSE to the top-level window that holds the view.
+  void CloseRootWindow();
+  // Picks up the system's current message font.
+  void ReloadFont();
+
+ private:
+  explicit ViewWindow(Engine* engine) : engine_(engine) {}
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  void DrawFrame();
+  void Paint();
+
+  Engine* engine_;
+  // Declared before the view so that the view is destroyed first.
+  UniqueWindow parking_;
+  UniqueWindow view_;
+  HWND hwnd_ = nullptr;  // view_, readable from any thread
+  UniqueFont font_;
+  UniqueBitmap back_bitmap_;  // selected into back_dc_ while both exist
+  UniqueMemoryDc back_dc_;
+  SIZE back_size_{0, 0};
+  std::mutex mutex_;
+  std::vector<std::wstring> lines_;  // guarded by mutex_
+  bool frame_pending_ = false;       // guarded by mutex_
+};
+
+}  // namespace embedding
+
+#endif  // EMBEDDING_VIEW_WINDOW_H_
