@@ -1,0 +1,190 @@
+#include "host/win32_window.h"
+
+#include <tuple>
+
+#include "embedding/flutter_windows.h"
+#include "host/win32_calls.h"
+#include "host/window_class_registry.h"
+
+namespace {
+
+constexpr double kBaseDpi = 96.0;
+
+// DWMWA_USE_IMMERSIVE_DARK_MODE, which the mingw-w64 headers do not name.
+constexpr DWORD kDarkModeAttribute = 20;
+
+constexpr wchar_t kThemeKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+constexpr wchar_t kLightThemeValue[] = L"AppsUseLightTheme";
+
+// Window objects alive, whether or not they have a native window. The window class stays
+// registered while this is above zero. UI thread only.
+int live_window_objects = 0;
+
+void FillWithClientArea(HWND child, HWND parent) {
+  RECT client{};
+  GetClientRect(parent, &client);
+  MoveWindow(child, client.left, client.top, client.right - client.left, client.bottom - client.top,
+             TRUE);
+}
+
+}  // namespace
+
+Win32Window::Win32Window() { ++live_window_objects; }
+
+Win32Window::~Win32Window() {
+  --live_window_objects;
+  TearDown();
+}
+
+bool Win32Window::Open(const std::wstring& title, LogicalPoint origin, LogicalSize size) {
+  TearDown();
+
+  const wchar_t* class_name = WindowClassRegistry::Instance().EnsureRegistered(ClassProcedure);
+
+  // The monitor is the one at the unscaled origin, so the window opens at the DPI of the
+  // screen it appears on.
+  const HMONITOR monitor = MonitorFromPoint(POINT{origin.x, origin.y}, MONITOR_DEFAULTTONEAREST);
+  const double scale = FlutterDesktopGetDpiForMonitor(monitor) / kBaseDpi;
+
+  const HWND window = CreateWindowExW(
+      0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW, ScaleLogical(origin.x, scale),
+      ScaleLogical(origin.y, scale), ScaleLogical(size.width, scale),
+      ScaleLogical(size.height, scale), nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  if (window == nullptr) {
+    return false;
+  }
+  ApplySystemTheme(window);
+  return AfterCreate();
+}
+
+void Win32Window::TearDown() {
+  BeforeDestroy();
+  if (native_handle != nullptr) {
+    // Delivers WM_DESTROY before it returns, which runs TearDown again from HandleMessage.
+    DestroyWindow(native_handle);
+    native_handle = nullptr;
+  }
+  if (live_window_objects == 0) {
+    WindowClassRegistry::Instance().Unregister();
+  }
+}
+
+bool Win32Window::Reveal() { return ShowWindow(native_handle, SW_SHOWNORMAL) != 0; }
+
+void Win32Window::SetQuitWhenClosed(bool quit_when_closed) {
+  this->quit_when_closed = quit_when_closed;
+}
+
+void Win32Window::EmbedChild(HWND content) {
+  child_handle = content;
+  SetParent(content, native_handle);
+  FillWithClientArea(content, native_handle);
+  SetFocus(content);
+}
+
+RECT Win32Window::ClientBounds() {
+  RECT client{};
+  GetClientRect(native_handle, &client);
+  return client;
+}
+
+Win32Window* Win32Window::OwnerOf(HWND window) {
+  return reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+int32_t Win32Window::ScaleLogical(int32_t value, double scale) {
+  // The conversion truncates toward zero, also for negative coordinates.
+  return static_cast<int32_t>(value * scale);
+}
+
+LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam,
+                                   LPARAM lparam) noexcept {
+  switch (message) {
+    case WM_DESTROY:
+      native_handle = nullptr;
+      TearDown();
+      if (quit_when_closed) {
+        CurrentWin32Calls().post_quit_message(0);
+      }
+      return 0;
+    case WM_SIZE:
+      // The new size is read from the window rather than from lparam.
+      if (child_handle != nullptr) {
+        FillWithClientArea(child_handle, native_handle);
+      }
+      return 0;
+    case WM_ACTIVATE:
+      // Activation or not, the content keeps the keyboard focus.
+      if (child_handle != nullptr) {
+        SetFocus(child_handle);
+      }
+      return 0;
+    case WM_DPICHANGED: {
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_DWMCOLORIZATIONCOLORCHANGED:
+      ApplySystemTheme(window);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+bool Win32Window::AfterCreate() { return true; }
+
+void Win32Window::BeforeDestroy() {}
+
+LRESULT CALLBACK Win32Window::ClassProcedure(HWND window, UINT message, WPARAM wparam,
+                                             LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    auto* owner = static_cast<Win32Window*>(create->lpCreateParams);
+    // A window of this class made without an object (CreateWindowExW by class name) stays
+    // unbound and gets default processing throughout.
+    if (owner != nullptr) {
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
+      TryEnableNonClientDpiScaling(window);
+      owner->native_handle = window;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+  // Messages sent before WM_NCCREATE (WM_GETMINMAXINFO) find no object yet.
+  if (Win32Window* owner = OwnerOf(window)) {
+    return owner->HandleMessage(window, message, wparam, lparam);
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void Win32Window::ApplySystemTheme(HWND window) {
+  DWORD light_theme = 0;
+  DWORD size = sizeof(light_theme);
+  if (RegGetValueW(HKEY_CURRENT_USER, kThemeKey, kLightThemeValue, RRF_RT_REG_DWORD, nullptr,
+                   &light_theme, &size) != ERROR_SUCCESS) {
+    // No readable DWORD: the window keeps whatever theme it has.
+    return;
+  }
+  const BOOL dark_mode = light_theme == 0 ? TRUE : FALSE;
+  std::ignore = CurrentWin32Calls().dwm_set_window_attribute(window, kDarkModeAttribute, &dark_mode,
+                                                             sizeof(dark_mode));
+}
+
+void Win32Window::TryEnableNonClientDpiScaling(HWND window) {
+  // Looked up at run time: older systems do not have it, and then the non-client area simply
+  // does not scale.
+  const Win32Calls& calls = CurrentWin32Calls();
+  const HMODULE user32 = calls.load_library("User32.dll");
+  if (user32 == nullptr) {
+    return;
+  }
+  using EnableNonClientDpiScalingFunction = BOOL(WINAPI*)(HWND);
+  if (FARPROC entry = calls.get_proc_address(user32, "EnableNonClientDpiScaling")) {
+    std::ignore =
+        reinterpret_cast<EnableNonClientDpiScalingFunction>(reinterpret_cast<void*>(entry))(window);
+  }
+  std::ignore = calls.free_library(user32);
+}
