@@ -1,0 +1,17 @@
+#include "firebase_bridge/heartbeat/fake_date_provider.h"
+
+namespace firebase {
+namespace heartbeat {
+
+std::string FakeDateProvider::GetCurrentDate() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return today_;
+}
+
+void FakeDateProvider::SetCurrentDate(const std::string& today) {
+  std::lock_guard<std::mutex> lock(lock_);
+  today_ = today;
+}
+
+}  // namespace heartbeat
+}  // namespace firebase

@@ -1,0 +1,289 @@
+#include "firebase_bridge/heartbeat/heartbeat_controller.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "firebase_bridge/app/library_registry.h"
+#include "firebase_bridge/heartbeat/app_data_directory.h"
+#include "firebase_bridge/heartbeat/fake_date_provider.h"
+#include "firebase_bridge/heartbeat/heartbeat_test_files.h"
+#include "firebase_bridge/heartbeat/temp_folder.h"
+#include "firebase_bridge/log/log_capture.h"
+
+namespace firebase {
+namespace heartbeat {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr char kToday[] = "2026-12-14";
+
+std::vector<std::string> DaysOf(int count) {
+  std::vector<std::string> dates;
+  for (int day = 0; day < count; ++day) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "2026-%02d-%02d", 1 + day / 28, 1 + day % 28);
+    dates.push_back(text);
+  }
+  return dates;
+}
+
+// Every controller here keeps its file in a temporary folder, under a fixed date.
+class HeartbeatControllerTest : public ::testing::Test {
+ protected:
+  HeartbeatControllerTest() {
+    // The agent string is whatever the process registry holds; make sure it is not empty.
+    LibraryRegistry::Instance().RegisterLibrary("heartbeat-test", "1");
+    agent_ = LibraryRegistry::Instance().GetAgentString();
+  }
+
+  std::unique_ptr<HeartbeatController> MakeController(const std::string& key = ".app") {
+    return std::make_unique<HeartbeatController>(key, logger_, dates_);
+  }
+  // Records once and waits for the record to finish.
+  void RecordOnce(const std::string& key = ".app") { MakeController(key)->RecordHeartbeat(); }
+
+  std::filesystem::path Folder() const { return base_.path() / "firebase-heartbeat"; }
+  std::filesystem::path FilePath(const std::string& name = "heartbeats-app") const {
+    return Folder() / name;
+  }
+  StoredHeartbeats Stored(const std::string& name = "heartbeats-app") const {
+    const std::vector<uint8_t> bytes = ReadFileBytes(FilePath(name));
+    StoredHeartbeats heartbeats;
+    EXPECT_TRUE(HeartbeatStore::Parse(bytes.data(), bytes.size(), heartbeats));
+    return heartbeats;
+  }
+  void Store(const StoredHeartbeats& heartbeats) {
+    std::filesystem::create_directories(Folder());
+    WriteFileBytes(FilePath(), HeartbeatStore::Serialize(heartbeats));
+  }
+
+  TempFolder base_;
+  ScopedAppDataBaseOverride base_override_{base_.utf8()};
+  Logger logger_{SystemLogger::Instance()};
+  FakeDateProvider dates_{kToday};
+  std::string agent_;
+};
+
+TEST_F(HeartbeatControllerTest, CreatesAnEmptyFileThenRecordsToday) {
+  auto controller = MakeController(".__FIRAPP_DEFAULT");
+  EXPECT_EQ(controller->file_path(),
+            base_.utf8() + "/firebase-heartbeat/heartbeats-__FIRAPP_DEFAULT");
+  EXPECT_TRUE(std::filesystem::is_regular_file(FilePath("heartbeats-__FIRAPP_DEFAULT")));
+  EXPECT_EQ(std::filesystem::file_size(FilePath("heartbeats-__FIRAPP_DEFAULT")), 0u);
+
+  controller->RecordHeartbeat();
+  controller.reset();
+  EXPECT_EQ(Stored("heartbeats-__FIRAPP_DEFAULT"),
+            StoredHeartbeats({kToday, {{agent_, {kToday}}}}));
+}
+
+TEST_F(HeartbeatControllerTest, ConstructionKeepsAnExistingFile) {
+  const StoredHeartbeats earlier{"2026-12-01", {{agent_, {"2026-12-01"}}}};
+  Store(earlier);
+  MakeController();
+  EXPECT_EQ(Stored(), earlier);
+}
+
+TEST_F(HeartbeatControllerTest, NamesTheFileAfterTheKeyWithoutFileNameCharacters) {
+  const struct {
+    const char* key;
+    const char* file_name;
+  } cases[] = {
+      {".__FIRAPP_DEFAULT", "heartbeats-__FIRAPP_DEFAULT"},
+      {".main.beta:2", "heartbeats-mainbeta2"},
+      {"./\\?%*:|<>.,;=\"x", "heartbeats-x"},
+      {"/a/b/..", "heartbeats-ab"},
+      {".[ Zürich ]", "heartbeats-[ Zürich ]"},
+      {"com.example.a", "heartbeats-comexamplea"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(MakeController(c.key)->file_path(),
+              base_.utf8() + "/firebase-heartbeat/" + c.file_name);
+    EXPECT_TRUE(std::filesystem::is_regular_file(FilePath(c.file_name)));
+  }
+}
+
+TEST_F(HeartbeatControllerTest, KeysThatSanitizeAlikeShareOneFile) {
+  RecordOnce(".a.b");
+  RecordOnce(".ab");
+  EXPECT_THAT(FolderEntries(Folder()), ElementsAre("heartbeats-ab"));
+  EXPECT_EQ(Stored("heartbeats-ab"), StoredHeartbeats({kToday, {{agent_, {kToday}}}}));
+}
+
+TEST_F(HeartbeatControllerTest, EachAppHasItsOwnFile) {
+  RecordOnce(".one");
+  RecordOnce(".two");
+  EXPECT_THAT(FolderEntries(Folder()), ElementsAre("heartbeats-one", "heartbeats-two"));
+  EXPECT_EQ(Stored("heartbeats-one"), StoredHeartbeats({kToday, {{agent_, {kToday}}}}));
+  EXPECT_EQ(Stored("heartbeats-two"), StoredHeartbeats({kToday, {{agent_, {kToday}}}}));
+}
+
+TEST_F(HeartbeatControllerTest, AddsOneDatePerDay) {
+  auto controller = MakeController();
+  for (const char* day : {"2026-12-14", "2026-12-14", "2026-12-15", "2026-12-17"}) {
+    dates_.SetCurrentDate(day);
+    controller->RecordHeartbeat();
+    controller->WaitUntilIdleForTesting();  // the date is taken when the record runs
+  }
+  controller.reset();
+  EXPECT_EQ(Stored(), StoredHeartbeats(
+                          {"2026-12-17", {{agent_, {"2026-12-14", "2026-12-15", "2026-12-17"}}}}));
+}
+
+// Once today is known to be on disk, later records that day do not touch the file: a file
+// removed or spoilt meanwhile stays as it is.
+TEST_F(HeartbeatControllerTest, SecondRecordOnTheSameDayDoesNoFileWork) {
+  const struct {
+    const char* name;
+    bool today_already_stored;
+  } cases[] = {{"after writing today", false}, {"after reading today", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Folder());
+    const StoredHeartbeats stored{kToday, {{"other", {kToday}}}};
+    if (c.today_already_stored) Store(stored);
+    auto controller = MakeController();
+    controller->RecordHeartbeat();
+    controller->WaitUntilIdleForTesting();
+    EXPECT_EQ(Stored(),
+              c.today_already_stored ? stored : StoredHeartbeats({kToday, {{agent_, {kToday}}}}));
+
+    std::filesystem::remove(FilePath());
+    controller->RecordHeartbeat();
+    controller.reset();
+    EXPECT_FALSE(std::filesystem::exists(FilePath()));
+  }
+}
+
+// With the clock set back, the later stored date holds until the clock passes it.
+TEST_F(HeartbeatControllerTest, StoredDateInTheFutureHoldsRecordsBack) {
+  const StoredHeartbeats stored{"2027-01-05", {{agent_, {"2027-01-05"}}}};
+  Store(stored);
+  auto controller = MakeController();
+  controller->RecordHeartbeat();
+  controller->WaitUntilIdleForTesting();
+  EXPECT_EQ(Stored(), stored);
+
+  // The cache holds the stored date: a later day before it does not even read the file.
+  WriteFileBytes(FilePath(), {'x'});
+  dates_.SetCurrentDate("2027-01-04");
+  controller->RecordHeartbeat();
+  controller->WaitUntilIdleForTesting();
+  EXPECT_EQ(ToHex(ReadFileBytes(FilePath())), "78");
+
+  dates_.SetCurrentDate("2027-01-06");
+  controller->RecordHeartbeat();
+  controller.reset();
+  EXPECT_EQ(Stored(), StoredHeartbeats({"2027-01-06", {{agent_, {"2027-01-06"}}}}));
+}
+
+TEST_F(HeartbeatControllerTest, RemovesOneOldestDatePerRecord) {
+  const struct { int stored_dates; } cases[] = {{29}, {30}, {40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored_dates);
+    std::vector<std::string> dates = DaysOf(c.stored_dates);
+    Store({dates.back(), {{agent_, dates}, {"other", {"2026-01-01"}}}});
+    RecordOnce();
+
+    dates.push_back(kToday);
+    if (dates.size() > 30) dates.erase(dates.begin());
+    EXPECT_EQ(Stored(), StoredHeartbeats({kToday, {{agent_, dates}, {"other", {"2026-01-01"}}}}));
+  }
+}
+
+TEST_F(HeartbeatControllerTest, ChangedAgentStringStartsANewEntry) {
+  const StoredHeartbeats stored{"2026-12-13", {{"fire-cpp/13.8.0", {"2026-12-12", "2026-12-13"}}}};
+  Store(stored);
+  RecordOnce();
+  EXPECT_EQ(Stored(),
+            StoredHeartbeats(
+                {kToday, {{"fire-cpp/13.8.0", {"2026-12-12", "2026-12-13"}}, {agent_, {kToday}}}}));
+}
+
+TEST_F(HeartbeatControllerTest, ReplacesUnreadableContentsWithToday) {
+  std::vector<uint8_t> largest(512000, 0xa5);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"1 byte", {1}},
+      {"4 bytes", {4, 0, 0, 0}},
+      {"garbage", {'n', 'o', 't', ' ', 'a', ' ', 'b', 'u', 'f', 'f', 'e', 'r', 0, 0, 0, 0}},
+      {"512,000 bytes of garbage", largest},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(Folder());
+    WriteFileBytes(FilePath(), c.bytes);
+    LogCapture capture;
+    RecordOnce();
+    EXPECT_THAT(capture.Lines(), IsEmpty());
+    EXPECT_EQ(Stored(), StoredHeartbeats({kToday, {{agent_, {kToday}}}}));
+  }
+}
+
+TEST_F(HeartbeatControllerTest, NeverRewritesAFileTooLargeToRead) {
+  std::filesystem::create_directories(Folder());
+  const std::vector<uint8_t> too_large(512001, 0xa5);
+  WriteFileBytes(FilePath(), too_large);
+  const std::string message =
+      "ERROR: '" + base_.utf8() + "/firebase-heartbeat/heartbeats-app' is too large to read.";
+  LogCapture capture;
+  auto controller = MakeController();
+  controller->RecordHeartbeat();
+  controller->RecordHeartbeat();
+  controller.reset();
+  EXPECT_THAT(capture.Lines(), ElementsAre(message, message));
+  EXPECT_EQ(ReadFileBytes(FilePath()), too_large);
+}
+
+TEST_F(HeartbeatControllerTest, FolderProblemsLeaveAnEmptyPathAndLogEveryFailedOpen) {
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<ScopedAppDataBaseOverride>(const TempFolder&)> setup;
+    std::string folder_error;
+  } cases[] = {
+      {"a file named like the folder",
+       [](const TempFolder& base) {
+         WriteFileBytes(base.path() / "firebase-heartbeat", {});
+         return nullptr;
+       },
+       "ERROR: Could not create directory " + base_.utf8() +
+           "/firebase-heartbeat: non-directory already exists"},
+      {"the base folder is missing",
+       [](const TempFolder& base) {
+         return std::make_unique<ScopedAppDataBaseOverride>(base.utf8() + "/gone");
+       },
+       "ERROR: Could not create directory " + base_.utf8() + "/gone/firebase-heartbeat"},
+      {"the base folder cannot be looked up",
+       [](const TempFolder&) {
+         return std::make_unique<ScopedAppDataBaseOverride>(
+             ScopedAppDataBaseOverride::LookupFailure{-2147024894});
+       },
+       "ERROR: Failed to find the local application data directory (error code: -2147024894)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Folder());
+    const auto base = c.setup(base_);
+    LogCapture capture;
+    auto controller = MakeController();
+    EXPECT_EQ(controller->file_path(), "");
+    controller->RecordHeartbeat();
+    controller.reset();
+    EXPECT_THAT(capture.Lines(), ElementsAre(c.folder_error, "ERROR: Unable to open ''.",
+                                             "ERROR: Unable to open '' for reading."));
+  }
+}
+
+}  // namespace
+}  // namespace heartbeat
+}  // namespace firebase

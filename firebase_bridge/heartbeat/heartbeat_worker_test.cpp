@@ -1,0 +1,130 @@
+#include "firebase_bridge/heartbeat/heartbeat_worker.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace firebase {
+namespace heartbeat {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using namespace std::chrono_literals;
+
+// Notes what ran, in order, from whichever thread.
+class Journal {
+ public:
+  std::function<void()> Note(std::string name) {
+    return [this, name] {
+      std::lock_guard<std::mutex> lock(lock_);
+      entries_.push_back(name);
+    };
+  }
+  std::vector<std::string> Entries() {
+    std::lock_guard<std::mutex> lock(lock_);
+    return entries_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::string> entries_;
+};
+
+TEST(HeartbeatWorkerTest, RunsItemsByDueTimeThenByQueueOrder) {
+  Journal journal;
+  std::promise<void> last_done;
+  HeartbeatWorker worker;
+  // Hold the worker so that everything below is queued before anything runs.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  worker.Schedule([released] { released.wait(); });
+  worker.Schedule(journal.Note("late"), 80ms);
+  worker.Schedule(journal.Note("now 1"));
+  worker.Schedule(journal.Note("soon 1"), 40ms);
+  worker.Schedule(journal.Note("now 2"));
+  worker.Schedule(journal.Note("now 3"));
+  worker.Schedule([&last_done] { last_done.set_value(); }, 120ms);
+  release.set_value();
+  ASSERT_EQ(last_done.get_future().wait_for(10s), std::future_status::ready);
+  EXPECT_THAT(journal.Entries(), ElementsAre("now 1", "now 2", "now 3", "soon 1", "late"));
+}
+
+TEST(HeartbeatWorkerTest, RunsOneItemAtATimeOnOneThreadOfItsOwn) {
+  HeartbeatWorker worker;
+  std::mutex lock;
+  std::vector<std::thread::id> threads;
+  std::atomic<int> running{0};
+  std::atomic<int> most_at_once{0};
+  for (int i = 0; i < 20; ++i) {
+    worker.Schedule([&] {
+      const int now = ++running;
+      if (now > most_at_once) most_at_once = now;
+      std::this_thread::sleep_for(1ms);
+      {
+        std::lock_guard<std::mutex> guard(lock);
+        threads.push_back(std::this_thread::get_id());
+      }
+      --running;
+    });
+  }
+  worker.WaitUntilIdle();
+  EXPECT_EQ(most_at_once, 1);
+  ASSERT_EQ(threads.size(), 20u);
+  for (const std::thread::id id : threads) {
+    EXPECT_EQ(id, threads.front());
+    EXPECT_NE(id, std::this_thread::get_id());
+  }
+}
+
+// Stopping finishes the item that runs and those already due, drops the rest and accepts
+// nothing more.
+TEST(HeartbeatWorkerTest, StopCompletesRunningAndDueItemsOnly) {
+  Journal journal;
+  std::promise<void> started;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  auto worker = std::make_unique<HeartbeatWorker>();
+  worker->Schedule([&, released] {
+    started.set_value();
+    released.wait();
+    journal.Note("running")();
+  });
+  worker->Schedule(journal.Note("due 1"));
+  worker->Schedule(journal.Note("in an hour"), 1h);
+  worker->Schedule(journal.Note("due 2"));
+  started.get_future().wait();
+
+  std::thread stopper([&] { worker.reset(); });
+  std::this_thread::sleep_for(20ms);  // the stop is under way while the item still runs
+  release.set_value();
+  stopper.join();
+  EXPECT_THAT(journal.Entries(), ElementsAre("running", "due 1", "due 2"));
+}
+
+TEST(HeartbeatWorkerTest, IgnoresItemsQueuedAfterStop) {
+  Journal journal;
+  HeartbeatWorker worker;
+  worker.Schedule(journal.Note("before"));
+  worker.Stop();
+  worker.Schedule(journal.Note("after"));
+  worker.WaitUntilIdle();
+  worker.Stop();
+  EXPECT_THAT(journal.Entries(), ElementsAre("before"));
+}
+
+TEST(HeartbeatWorkerTest, StopsWithoutEverHavingRun) {
+  HeartbeatWorker worker;
+  worker.WaitUntilIdle();
+  worker.Stop();
+}
+
+}  // namespace
+}  // namespace heartbeat
+}  // namespace firebase
