@@ -1,0 +1,28 @@
+#ifndef HOST_DEBUG_CONSOLE_H_
+#define HOST_DEBUG_CONSOLE_H_
+
+#include <cstdio>
+#include <functional>
+
+// The platform calls behind AttachDebugConsole, replaceable so that their failures can be
+// played in tests.
+struct ConsoleCalls {
+  std::function<bool()> alloc_console;
+  // Reopens `stream` on the file `path`; true on success.
+  std::function<bool(const char* path, const char* mode, FILE* stream)> reopen;
+  std::function<void(int from_descriptor, int to_descriptor)> duplicate_descriptor;
+  std::function<void()> sync_with_stdio;
+  std::function<void()> resync_engine_output;
+
+  // The real calls: AllocConsole, freopen_s, _dup2, the iostream synchronisation switch and
+  // the embedding's FlutterDesktopResyncOutputStreams.
+  static ConsoleCalls System();
+};
+
+// Gives a process without a console a new one and points standard output and standard error
+// at it, then lets the engine embedding pick up the new streams. Does nothing when no
+// console can be allocated (for example because the process has one already).
+void AttachDebugConsole();
+void AttachDebugConsole(const ConsoleCalls& calls);
+
+#endif  // HOST_DEBUG_CONSOLE_H_
