@@ -1,5 +1,4 @@
 // The local application-data folder of Windows, and the text conversions its paths need.
-#include <knownfolders.h>
 #include <shlobj.h>
 #include <windows.h>
 

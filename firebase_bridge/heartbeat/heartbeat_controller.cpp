@@ -42,7 +42,9 @@ HeartbeatController::FilePaths HeartbeatController::LocateFile(const std::string
   if (folder.empty()) return paths;
   paths.utf8 = folder + "/" + kFilePrefix + SanitizeKey(heartbeat_key);
   if (!Utf8ToNative(paths.utf8, &paths.native, &error)) {
+    // Only a key that is not UTF-8 gets here; it is treated like a failed folder lookup.
     logger.Log(kLogLevelError, "%s", error.c_str());
+    paths.utf8.clear();
   }
   return paths;
 }

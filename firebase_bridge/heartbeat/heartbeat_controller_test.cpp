@@ -51,7 +51,7 @@ class HeartbeatControllerTest : public ::testing::Test {
 
   std::filesystem::path Folder() const { return base_.path() / "firebase-heartbeat"; }
   std::filesystem::path FilePath(const std::string& name = "heartbeats-app") const {
-    return Folder() / name;
+    return Folder() / std::filesystem::u8path(name);
   }
   StoredHeartbeats Stored(const std::string& name = "heartbeats-app") const {
     const std::vector<uint8_t> bytes = ReadFileBytes(FilePath(name));

@@ -1,0 +1,109 @@
+// The heartbeat file in the real local application-data folder of the Windows user.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <string>
+
+#include "firebase_bridge/app/library_registry.h"
+#include "firebase_bridge/heartbeat/app_data_directory.h"
+#include "firebase_bridge/heartbeat/fake_date_provider.h"
+#include "firebase_bridge/heartbeat/heartbeat_controller.h"
+#include "firebase_bridge/heartbeat/heartbeat_store.h"
+#include "firebase_bridge/heartbeat/native_path.h"
+#include "firebase_bridge/heartbeat/temp_folder.h"
+#include "firebase_bridge/log/log_capture.h"
+
+namespace firebase {
+namespace heartbeat {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::wstring KnownLocalAppDataFolder() {
+  PWSTR path = nullptr;
+  EXPECT_EQ(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path), S_OK);
+  std::wstring folder = path != nullptr ? path : L"";
+  CoTaskMemFree(path);
+  return folder;
+}
+
+std::string Utf8(const std::wstring& text) {
+  std::string out;
+  std::string error;
+  EXPECT_TRUE(NativeToUtf8(text, &out, &error)) << error;
+  return out;
+}
+
+TEST(HeartbeatControllerWinTest, KeepsTheFileInTheUsersLocalAppDataFolder) {
+  const std::wstring local = KnownLocalAppDataFolder();
+  ASSERT_NE(local.find(L'\\'), std::wstring::npos);
+  const std::wstring folder = local + L"/firebase-heartbeat";
+  const bool folder_existed = GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES;
+  const std::string name = "tilborn-test-" + std::to_string(GetCurrentProcessId());
+  const std::wstring file = folder + L"/heartbeats-" + std::wstring(name.begin(), name.end());
+  // Whatever happens below, the user's folder is left as it was found.
+  struct Cleanup {
+    const std::wstring& file;
+    const std::wstring& folder;
+    bool remove_folder;
+    ~Cleanup() {
+      DeleteFileW(file.c_str());
+      if (remove_folder) RemoveDirectoryW(folder.c_str());
+    }
+  } cleanup{file, folder, !folder_existed};
+
+  LibraryRegistry::Instance().RegisterLibrary("heartbeat-test", "1");
+  Logger logger(SystemLogger::Instance());
+  FakeDateProvider dates("2026-12-14");
+  {
+    HeartbeatController controller("." + name, logger, dates);
+    // Windows' own backslashes up to the folder, forward slashes after it.
+    EXPECT_EQ(controller.file_path(), Utf8(local) + "/firebase-heartbeat/heartbeats-" + name);
+    EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+    controller.RecordHeartbeat();
+  }
+  HeartbeatStore store(Utf8(file), file, logger);
+  StoredHeartbeats stored;
+  EXPECT_TRUE(store.Read(stored));
+  EXPECT_EQ(stored.last_recorded_date, "2026-12-14");
+  EXPECT_EQ(stored.dates_by_agent.size(), 1u);
+}
+
+TEST(HeartbeatControllerWinTest, KeyThatIsNotUtf8GetsNoFile) {
+  TempFolder base;
+  ScopedAppDataBaseOverride base_override(base.utf8());
+  Logger logger(SystemLogger::Instance());
+  FakeDateProvider dates("2026-12-14");
+  LogCapture capture;
+  HeartbeatController controller(".bad\xff", logger, dates);
+  EXPECT_EQ(controller.file_path(), "");
+  EXPECT_THAT(capture.Lines(), ElementsAre("ERROR: Utf8ToNative failed with code 1113",
+                                           "ERROR: Unable to open ''."));
+}
+
+TEST(NativePathWinTest, ReportsTextThatDoesNotConvert) {
+  std::wstring wide = L"stale";
+  std::string error;
+  EXPECT_FALSE(
+      Utf8ToNative("a\xff"
+                   "b",
+                   &wide, &error));
+  EXPECT_EQ(wide, L"");
+  EXPECT_EQ(error, "Utf8ToNative failed with code 1113");
+
+  std::string narrow = "stale";
+  EXPECT_FALSE(NativeToUtf8(std::wstring(1, wchar_t(0xd800)), &narrow, &error));
+  EXPECT_EQ(narrow, "");
+  EXPECT_EQ(error, "NativeToUtf8 failed with code 1113");
+
+  EXPECT_TRUE(Utf8ToNative("Z\xc3\xbcrich \xe2\x82\xac", &wide, &error));
+  EXPECT_EQ(wide, L"Z\u00fcrich \u20ac");
+  EXPECT_TRUE(NativeToUtf8(wide, &narrow, &error));
+  EXPECT_EQ(narrow, "Z\xc3\xbcrich \xe2\x82\xac");
+}
+
+}  // namespace
+}  // namespace heartbeat
+}  // namespace firebase
