@@ -1,0 +1,44 @@
+#ifndef FIREBASE_BRIDGE_CHANNEL_CORE_FIREBASE_OPTIONS_H_
+#define FIREBASE_BRIDGE_CHANNEL_CORE_FIREBASE_OPTIONS_H_
+
+#include <optional>
+#include <string>
+
+#include "flutter/encodable_value.h"
+
+namespace firebase_core_windows {
+
+// The options of one Firebase app as the Dart side sends and receives them: the record with
+// custom type byte 129, a 14-entry list in field order. The optional fields tell an absent
+// value (null on the wire) from a present, empty one.
+struct CoreFirebaseOptions {
+  std::string api_key;
+  std::string app_id;
+  std::string messaging_sender_id;
+  std::string project_id;
+  std::optional<std::string> extra_option_4;
+  std::optional<std::string> database_url;
+  std::optional<std::string> storage_bucket;
+  std::optional<std::string> extra_option_7;
+  std::optional<std::string> tracking_id;
+  std::optional<std::string> extra_option_9;
+  std::optional<std::string> extra_option_10;
+  std::optional<std::string> extra_option_11;
+  std::optional<std::string> extra_option_12;
+  std::optional<std::string> extra_option_13;
+
+  // Number of list entries the record is written with and needs when read.
+  static constexpr size_t kFieldCount = 14;
+
+  // The record's list: fields in order, absent ones as null.
+  flutter::EncodableList ToEncodableList() const;
+
+  // The record held by `list`, or none when the list breaks the record's rules (fewer than
+  // 14 entries, a required entry that is no string, an optional one that is neither null nor
+  // a string). Entries after the fourteenth are ignored.
+  static std::optional<CoreFirebaseOptions> FromEncodableList(const flutter::EncodableList& list);
+};
+
+}  // namespace firebase_core_windows
+
+#endif  // FIREBASE_BRIDGE_CHANNEL_CORE_FIREBASE_OPTIONS_H_

@@ -1,0 +1,96 @@
+#include "firebase_bridge/channel/firebase_core_host_api.h"
+
+#include <any>
+#include <utility>
+
+#include "firebase_bridge/channel/pigeon_internal_codec_serializer.h"
+#include "firebase_bridge/channel/reply_envelope.h"
+#include "firebase_bridge/channel/request_handler.h"
+#include "flutter/basic_message_channel.h"
+
+namespace firebase_core_windows {
+
+const char FirebaseCoreHostApi::kInitializeAppChannel[] =
+    "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.initializeApp";
+const char FirebaseCoreHostApi::kInitializeCoreChannel[] =
+    "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.initializeCore";
+const char FirebaseCoreHostApi::kOptionsFromResourceChannel[] =
+    "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi."
+    "optionsFromResource";
+
+namespace {
+
+// The envelope of an operation's result: [value] or the error's three entries.
+template <typename T>
+flutter::EncodableValue Envelope(const ErrorOr<T>& result) {
+  if (result.has_error()) return WrapError(result.error());
+  return WrapValue(flutter::EncodableValue(result.value()));
+}
+
+template <typename T>
+flutter::EncodableValue RecordEnvelope(const ErrorOr<T>& result) {
+  if (result.has_error()) return WrapError(result.error());
+  return WrapValue(flutter::CustomEncodableValue(result.value()));
+}
+
+void HandleInitializeApp(FirebaseCoreHostApi* api, RequestHandler& request) {
+  const std::string* app_name = request.AppName();
+  if (app_name == nullptr) return;
+  const flutter::EncodableValue* second =
+      request.SecondArgument("initialize_app_request_arg unexpectedly null.");
+  if (second == nullptr) return;
+  const auto* custom = std::get_if<flutter::CustomEncodableValue>(second);
+  if (custom == nullptr) return request.Fail("bad variant access");
+  const auto* options = std::any_cast<CoreFirebaseOptions>(&custom->value());
+  if (options == nullptr) return request.Fail("Bad any_cast");
+  api->InitializeApp(*app_name, *options,
+                     [reply = request.Reply()](ErrorOr<CoreInitializeResponse> result) {
+                       reply(RecordEnvelope(result));
+                     });
+}
+
+}  // namespace
+
+const flutter::StandardMessageCodec& FirebaseCoreHostApi::GetCodec() {
+  return flutter::StandardMessageCodec::GetInstance(&PigeonInternalCodecSerializer::GetInstance());
+}
+
+void FirebaseCoreHostApi::AttachToMessenger(flutter::BinaryMessenger* messenger,
+                                            FirebaseCoreHostApi* api) {
+  using flutter::EncodableValue;
+  using flutter::MessageReply;
+  flutter::BasicMessageChannel<> initialize_app(messenger, kInitializeAppChannel, &GetCodec());
+  flutter::BasicMessageChannel<> initialize_core(messenger, kInitializeCoreChannel, &GetCodec());
+  flutter::BasicMessageChannel<> options_from_resource(messenger, kOptionsFromResourceChannel,
+                                                       &GetCodec());
+  if (api == nullptr) {
+    initialize_app.SetMessageHandler(nullptr);
+    initialize_core.SetMessageHandler(nullptr);
+    options_from_resource.SetMessageHandler(nullptr);
+    return;
+  }
+  initialize_app.SetMessageHandler(
+      [api](const EncodableValue& message, const MessageReply<EncodableValue>& reply) {
+        RequestHandler::Run(message, reply,
+                            [api](RequestHandler& request) { HandleInitializeApp(api, request); });
+      });
+  // The two requests without arguments take any decodable message, null included.
+  initialize_core.SetMessageHandler(
+      [api](const EncodableValue& message, const MessageReply<EncodableValue>& reply) {
+        RequestHandler::Run(message, reply, [api](RequestHandler& request) {
+          api->InitializeCore([reply = request.Reply()](ErrorOr<flutter::EncodableList> result) {
+            reply(Envelope(result));
+          });
+        });
+      });
+  options_from_resource.SetMessageHandler(
+      [api](const EncodableValue& message, const MessageReply<EncodableValue>& reply) {
+        RequestHandler::Run(message, reply, [api](RequestHandler& request) {
+          api->OptionsFromResource([reply = request.Reply()](ErrorOr<CoreFirebaseOptions> result) {
+            reply(RecordEnvelope(result));
+          });
+        });
+      });
+}
+
+}  // namespace firebase_core_windows

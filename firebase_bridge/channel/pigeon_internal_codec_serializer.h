@@ -1,0 +1,32 @@
+#ifndef FIREBASE_BRIDGE_CHANNEL_PIGEON_INTERNAL_CODEC_SERIALIZER_H_
+#define FIREBASE_BRIDGE_CHANNEL_PIGEON_INTERNAL_CODEC_SERIALIZER_H_
+
+#include <cstdint>
+
+#include "flutter/standard_codec_serializer.h"
+
+namespace firebase_core_windows {
+
+// The standard serializer plus the two records of the Firebase core channels: custom type
+// byte 129 for CoreFirebaseOptions and 130 for CoreInitializeResponse, each followed by the
+// record's list as a standard value. A record body that breaks the record's rules makes the
+// whole message undecodable.
+class PigeonInternalCodecSerializer : public flutter::StandardCodecSerializer {
+ public:
+  static constexpr uint8_t kCoreFirebaseOptionsType = 129;
+  static constexpr uint8_t kCoreInitializeResponseType = 130;
+
+  // The process-wide instance, made on first use.
+  static const PigeonInternalCodecSerializer& GetInstance();
+
+  void WriteValue(const flutter::EncodableValue& value,
+                  flutter::ByteStreamWriter* stream) const override;
+
+ protected:
+  flutter::EncodableValue ReadValueOfType(uint8_t type,
+                                          flutter::ByteStreamReader* stream) const override;
+};
+
+}  // namespace firebase_core_windows
+
+#endif  // FIREBASE_BRIDGE_CHANNEL_PIGEON_INTERNAL_CODEC_SERIALIZER_H_

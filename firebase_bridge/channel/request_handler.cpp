@@ -1,0 +1,81 @@
+#include "firebase_bridge/channel/request_handler.h"
+
+#include <exception>
+
+#include "firebase_bridge/channel/reply_envelope.h"
+
+namespace firebase_core_windows {
+
+namespace {
+
+// The texts the Dart side knows from the checks of its generated host code. They are spelt
+// out here rather than taken from the standard library's exceptions, whose texts differ
+// between libraries.
+constexpr char kBadVariantAccess[] = "bad variant access";
+constexpr char kInvalidVectorSubscript[] = "invalid vector subscript";
+constexpr char kAppNameNull[] = "app_name_arg unexpectedly null.";
+
+}  // namespace
+
+RequestHandler::RequestHandler(const flutter::EncodableValue& message,
+                               const flutter::MessageReply<flutter::EncodableValue>& reply)
+    : message_(message), reply_(reply), answered_(std::make_shared<bool>(false)) {}
+
+void RequestHandler::Run(const flutter::EncodableValue& message,
+                         const flutter::MessageReply<flutter::EncodableValue>& reply,
+                         const Body& body) {
+  RequestHandler request(message, reply);
+  try {
+    body(request);
+  } catch (const std::exception& exception) {
+    // An operation that replied and then threw has answered already; a second answer would
+    // be a duplicate response.
+    request.Fail(exception.what());
+  }
+}
+
+const std::string* RequestHandler::AppName() {
+  const auto* arguments = std::get_if<flutter::EncodableList>(&message_);
+  if (arguments == nullptr) {
+    Fail(kBadVariantAccess);
+    return nullptr;
+  }
+  if (arguments->empty()) {
+    Fail(kInvalidVectorSubscript);
+    return nullptr;
+  }
+  const flutter::EncodableValue& first = (*arguments)[0];
+  if (first.IsNull()) {
+    Fail(kAppNameNull);
+    return nullptr;
+  }
+  const auto* app_name = std::get_if<std::string>(&first);
+  if (app_name == nullptr) Fail(kBadVariantAccess);
+  return app_name;
+}
+
+const flutter::EncodableValue* RequestHandler::SecondArgument(const char* null_text) {
+  const auto& arguments = std::get<flutter::EncodableList>(message_);
+  if (arguments.size() < 2) {
+    Fail(kInvalidVectorSubscript);
+    return nullptr;
+  }
+  const flutter::EncodableValue& second = arguments[1];
+  if (second.IsNull()) {
+    Fail(null_text);
+    return nullptr;
+  }
+  return &second;
+}
+
+void RequestHandler::Fail(const std::string& text) { Reply()(WrapError(text)); }
+
+std::function<void(const flutter::EncodableValue& envelope)> RequestHandler::Reply() const {
+  return [reply = reply_, answered = answered_](const flutter::EncodableValue& envelope) {
+    if (*answered) return;
+    *answered = true;
+    reply(envelope);
+  };
+}
+
+}  // namespace firebase_core_windows

@@ -1,0 +1,53 @@
+#ifndef FIREBASE_BRIDGE_CHANNEL_REQUEST_HANDLER_H_
+#define FIREBASE_BRIDGE_CHANNEL_REQUEST_HANDLER_H_
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "flutter/basic_message_channel.h"
+#include "flutter/encodable_value.h"
+
+namespace firebase_core_windows {
+
+// The pieces every Firebase core channel handler shares: the checks of the request's
+// arguments, in the order the Dart side's client expects their error texts, and a reply
+// that knows whether it has been given.
+class RequestHandler {
+ public:
+  // Answers `message` through `reply`, once. `handle` checks the arguments and calls the
+  // operation; a standard exception escaping from it is answered with [its text, "Error",
+  // null] unless the operation has already replied.
+  using Body = std::function<void(RequestHandler& request)>;
+  static void Run(const flutter::EncodableValue& message,
+                  const flutter::MessageReply<flutter::EncodableValue>& reply, const Body& body);
+
+  const flutter::EncodableValue& message() const { return message_; }
+
+  // The request list and its entry 0 as the app name. On a failed check answers the error
+  // envelope and returns null.
+  const std::string* AppName();
+
+  // Entry 1 of the request list, never null. On a failed check answers the error envelope,
+  // with `null_text` when the entry is null, and returns null. Call only after AppName.
+  const flutter::EncodableValue* SecondArgument(const char* null_text);
+
+  // Answers with [text, "Error", null].
+  void Fail(const std::string& text);
+
+  // The reply for the operation: sends `value` (an envelope) unless a reply was sent.
+  std::function<void(const flutter::EncodableValue& envelope)> Reply() const;
+
+ private:
+  RequestHandler(const flutter::EncodableValue& message,
+                 const flutter::MessageReply<flutter::EncodableValue>& reply);
+
+  const flutter::EncodableValue& message_;
+  flutter::MessageReply<flutter::EncodableValue> reply_;
+  // Shared with every reply handed to the operation, which may outlive the handler.
+  std::shared_ptr<bool> answered_;
+};
+
+}  // namespace firebase_core_windows
+
+#endif  // FIREBASE_BRIDGE_CHANNEL_REQUEST_HANDLER_H_
