@@ -1,0 +1,302 @@
+#!/usr/bin/env python3
+"""End-to-end tests of tilborn_app.exe: the real bundle under Wine, started as a user would.
+
+Usage: host_e2e_test.py --bundle DIR --probe window_probe.exe [unittest arguments]
+
+Every test gets its own copy of the bundle, its own working directory and its own Wine
+prefix: the prefix shares drive C with the project's prefix but has its own registry, in
+which the local application-data folder (where heartbeat files go) points into the test's
+temporary folder and the DPI can be set.
+"""
+
+import argparse
+import datetime
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import heartbeat_file  # noqa: E402
+import standard_codec as codec  # noqa: E402
+from standard_codec import Int32, Options, Response  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+WINE_ENV = os.path.join(ROOT, "scripts", "wine-env.sh")
+BUNDLE = None  # set from the command line
+PROBE = None
+
+CORE = "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi."
+APP = "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseAppHostApi."
+INITIALIZE_APP = CORE + "initializeApp"
+INITIALIZE_CORE = CORE + "initializeCore"
+OPTIONS_FROM_RESOURCE = CORE + "optionsFromResource"
+SET_DATA_COLLECTION = APP + "setAutomaticDataCollectionEnabled"
+DELETE = APP + "delete"
+
+TITLE = "Сериал Тилборн"
+AGENT = ("fire-cpp/13.9.0 fire-cpp-arch/x86_64 fire-cpp-buildsrc/github_action_built "
+         "fire-cpp-os/windows fire-cpp-stl/MD flutter-fire-core/4.13.0")
+RUN_TIMEOUT = 120
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class Sandbox:
+    """A copy of the bundle, a working directory and a Wine prefix of one test."""
+
+    def __init__(self, dpi=None):
+        self.folder = tempfile.mkdtemp(prefix="tilborn-e2e-")
+        self.bundle = os.path.join(self.folder, "bundle")
+        self.work = os.path.join(self.folder, "work")
+        self.local_app_data = os.path.join(self.folder, "LocalAppData")
+        self.prefix = os.path.join(self.folder, "prefix")
+        shutil.copytree(BUNDLE, self.bundle)
+        os.makedirs(self.work)
+        os.makedirs(self.local_app_data)
+        self._make_prefix()
+        self.env = dict(os.environ, TILBORN_WINEPREFIX=self.prefix)
+        # Boot the prefix's background processes with their output going nowhere, so that they
+        # do not hold the pipes of the program under test open.
+        subprocess.run([WINE_ENV, "start"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
+                       timeout=RUN_TIMEOUT)
+        self.registry("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\"
+                      "User Shell Folders", "Local AppData", "REG_EXPAND_SZ",
+                      windows_path(self.local_app_data))
+        if dpi is not None:
+            self.registry("HKCU\\Control Panel\\Desktop", "LogPixels", "REG_DWORD", str(dpi))
+
+    def _make_prefix(self):
+        shared = os.environ.get("TILBORN_WINEPREFIX", os.path.join(ROOT, "build", "wine"))
+        os.makedirs(os.path.join(self.prefix, "dosdevices"))
+        for name in ("system.reg", "user.reg", "userdef.reg", ".update-timestamp"):
+            shutil.copy2(os.path.join(shared, name), self.prefix)
+        os.symlink(os.path.join(shared, "drive_c"), os.path.join(self.prefix, "dosdevices", "c:"))
+        os.symlink("/", os.path.join(self.prefix, "dosdevices", "z:"))
+
+    def registry(self, key, name, kind, data):
+        subprocess.run([WINE_ENV, "run", "reg", "add", key, "/v", name, "/t", kind, "/d", data,
+                        "/f"], env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True, timeout=RUN_TIMEOUT)
+
+    def write_script(self, lines):
+        with open(os.path.join(self.bundle, "data", "app.so"), "w", encoding="utf-8") as out:
+            out.write("\n".join(lines) + "\n")
+
+    def write_work_file(self, name, text):
+        with open(os.path.join(self.work, name), "w", encoding="utf-8") as out:
+            out.write(text)
+
+    def start(self, arguments=()):
+        return subprocess.Popen([WINE_ENV, "run", os.path.join(self.bundle, "tilborn_app.exe")] +
+                                list(arguments), cwd=self.work, env=self.env,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+
+    def run(self, arguments=()):
+        """(exit code, standard output lines, standard error text) of one run to its end."""
+        process = self.start(arguments)
+        out, err = process.communicate(timeout=RUN_TIMEOUT)
+        return process.returncode, out.decode("utf-8").splitlines(), err.decode("utf-8", "replace")
+
+    def probe(self, *arguments, **popen):
+        return subprocess.Popen([WINE_ENV, "run", PROBE] + list(arguments), env=self.env,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, **popen)
+
+    def heartbeat_files(self):
+        folder = os.path.join(self.local_app_data, "firebase-heartbeat")
+        if not os.path.isdir(folder):
+            return {}
+        result = {}
+        for name in sorted(os.listdir(folder)):
+            with open(os.path.join(folder, name), "rb") as f:
+                result[name] = f.read()
+        return result
+
+    def close(self):
+        subprocess.run([WINE_ENV, "stop"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def send(channel, value):
+    """A script step that sends one value; None sends the empty (null) message."""
+    return "send %s %s" % (channel, "-" if value is None else codec.encode(value).hex())
+
+
+def reply(channel, value):
+    """The transcript line of a reply holding one value."""
+    return "peer: reply %s %s" % (channel, codec.encode(value).hex())
+
+
+class SandboxTest(unittest.TestCase):
+    dpi = None
+
+    def setUp(self):
+        self.sandbox = Sandbox(self.dpi)
+        self.addCleanup(self.sandbox.close)
+
+
+class FirebaseRequestsTest(SandboxTest):
+    # A configuration file without an API key and without a database URL.
+    CONFIG = json.dumps({
+        "project_info": {"project_number": "123456789012", "project_id": "e2e-project",
+                         "storage_bucket": "e2e-project.invalid"},
+        "client": [{"client_info": {"mobilesdk_app_id": "1:123456789012:android:e2e",
+                                    "android_client_info": {"package_name": "com.example.e2e"}},
+                    "unknown_key": [1, 2, 3]}],
+        "configuration_version": "1",
+    })
+
+    def test_every_request_is_answered_in_order_with_the_log_between(self):
+        complete = Options("key-complete", "1:1:android:complete", "111", "proj-complete",
+                           database_url="", storage_bucket="bucket-complete", tracking_id="UA-1",
+                           extra_option_4="x", extra_option_13="y")
+        complete_reply = Response("complete", Options(
+            "key-complete", "1:1:android:complete", "111", "proj-complete",
+            storage_bucket="bucket-complete"))
+        default_reply = Response("__FIRAPP_DEFAULT", Options(
+            "key-default", "1:123456789012:android:e2e", "", "e2e-project"))
+        missing = "App ID, API key, and Project ID must be specified in App options."
+        file_warnings = ["WARNING: Database URL not set in the Firebase config.",
+                         "WARNING: API key not set in the Firebase config."]
+        self.sandbox.write_work_file("google-services-desktop.json", self.CONFIG)
+        self.sandbox.write_script([
+            send(INITIALIZE_CORE, None),
+            send(INITIALIZE_APP, ["complete", complete]),
+            send(INITIALIZE_APP, ["__FIRAPP_DEFAULT", Options(api_key="key-default")]),
+            send(INITIALIZE_APP, ["incomplete", Options(app_id="1:2:android:x", project_id="p")]),
+            send(INITIALIZE_APP, ["complete", Options("other", "other", "other", "other")]),
+            send(SET_DATA_COLLECTION, ["complete", True]),
+            send(DELETE, ["complete"]),
+            send(INITIALIZE_CORE, None),
+            send(OPTIONS_FROM_RESOURCE, None),
+            send(INITIALIZE_APP, [Int32(7), Options()]),
+            send(SET_DATA_COLLECTION, ["complete", Int32(1)]),
+            "send %s 81" % INITIALIZE_APP,  # an options record without its body
+            "wait 1500",  # the heartbeat workers write meanwhile
+            "quit",
+        ])
+        day_before = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d")
+        code, out, err = self.sandbox.run()
+        day_after = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d")
+
+        self.assertEqual(code, 0, err)
+        expected = [
+            "peer: args []",
+            reply(INITIALIZE_CORE, [[]]),
+            reply(INITIALIZE_APP, [complete_reply]),
+            *file_warnings,
+            reply(INITIALIZE_APP, [default_reply]),
+            *file_warnings,
+            "ERROR: " + missing,
+            reply(INITIALIZE_APP, ["invalid-options", missing, None]),
+            "ERROR: App complete already created, options will not be applied.",
+            reply(INITIALIZE_APP, [complete_reply]),
+            reply(SET_DATA_COLLECTION, [None]),
+            reply(DELETE, [None]),
+            reply(INITIALIZE_CORE, [[complete_reply, default_reply]]),
+            *file_warnings,
+            reply(OPTIONS_FROM_RESOURCE, [Options(
+                "", "1:123456789012:android:e2e", "123456789012", "e2e-project",
+                storage_bucket="e2e-project.invalid")]),
+            reply(INITIALIZE_APP, ["bad variant access", "Error", None]),
+            reply(SET_DATA_COLLECTION, ["bad variant access", "Error", None]),
+            "peer: reply %s -" % INITIALIZE_APP,
+        ]
+        self.assertEqual(out, expected, "\nstandard error:\n" + err)
+        self.assertIn("Unable to decode message on channel %s\n" % INITIALIZE_APP, err)
+
+        files = self.sandbox.heartbeat_files()
+        self.assertEqual(sorted(files), ["heartbeats-__FIRAPP_DEFAULT", "heartbeats-complete"])
+        for name, data in files.items():
+            with self.subTest(file=name):
+                last, agents = heartbeat_file.read(data)
+                self.assertIn(last, (day_before, day_after))
+                self.assertEqual(agents, [(AGENT, [last])])
+
+
+class ArgumentsTest(SandboxTest):
+    def test_arguments_reach_the_peer_as_utf8(self):
+        arguments = ["Сериал Тилборн", "two words", "", "plain", "ё"]
+        self.sandbox.write_script(["quit"])
+        code, out, err = self.sandbox.run(arguments)
+        self.assertEqual(code, 0, err)
+        self.assertTrue(out and out[0].startswith("peer: args "), out)
+        self.assertEqual(json.loads(out[0][len("peer: args "):]), arguments)
+
+    def test_no_arguments_give_an_empty_list(self):
+        self.sandbox.write_script(["quit"])
+        code, out, err = self.sandbox.run()
+        self.assertEqual(code, 0, err)
+        self.assertEqual(out, ["peer: args []"])
+
+
+class MissingApplicationLibraryTest(SandboxTest):
+    def test_exits_with_1_and_shows_no_window(self):
+        os.remove(os.path.join(self.sandbox.bundle, "data", "app.so"))
+        report = os.path.join(self.sandbox.folder, "window.txt")
+        watcher = self.sandbox.probe("watch", "5000", windows_path(report))
+        code, out, err = self.sandbox.run()
+        self.assertEqual(watcher.wait(timeout=RUN_TIMEOUT), 0)
+        self.assertEqual(code, 1, err)
+        self.assertIn("Failed to create view controller.", err)
+        self.assertEqual(out, [])
+        with open(report) as f:
+            self.assertEqual(f.read(), "none\n")
+
+
+class WindowTestBase(SandboxTest):
+    expected_outer = None
+
+    def test_window_title_and_outer_size(self):
+        self.sandbox.write_script(["wait 60000"])
+        app = self.sandbox.start()
+        report = os.path.join(self.sandbox.folder, "window.txt")
+        watcher = self.sandbox.probe("watch", "60000", windows_path(report))
+        watched = watcher.wait(timeout=RUN_TIMEOUT)
+        closer = self.sandbox.probe("close", "10000")
+        self.assertEqual(closer.wait(timeout=RUN_TIMEOUT), 0)
+        out, err = app.communicate(timeout=RUN_TIMEOUT)
+        self.assertEqual(watched, 0)
+        with open(report) as f:
+            lines = f.read().splitlines()
+        self.assertEqual(lines, ["title " + TITLE.encode("utf-8").hex(),
+                                 "outer %d %d" % self.expected_outer])
+        self.assertEqual(app.returncode, 0, err.decode("utf-8", "replace"))
+
+
+class WindowAt96DpiTest(WindowTestBase):
+    dpi = 96
+    expected_outer = (1180, 700)
+
+
+class WindowAt144DpiTest(WindowTestBase):
+    dpi = 144
+    expected_outer = (1770, 1050)
+
+
+del WindowTestBase  # only its two variants run
+
+
+def main():
+    global BUNDLE, PROBE
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bundle", required=True)
+    parser.add_argument("--probe", required=True)
+    options, rest = parser.parse_known_args()
+    BUNDLE = os.path.abspath(options.bundle)
+    PROBE = os.path.abspath(options.probe)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

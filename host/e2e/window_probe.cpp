@@ -1,0 +1,181 @@
+// Looks at the host's window from outside the process, the way a user or a window manager
+// sees it. Used by the end-to-end tests, `make run` and the start-up benchmark.
+//
+//   window_probe watch TIMEOUT_MS REPORT   waits for the host's window to be shown and writes
+//                                          its title (UTF-8, as hex) and outer size to REPORT,
+//                                          or "none" when it was not shown in time
+//   window_probe close TIMEOUT_MS          closes the host's window as a user would
+//   window_probe startup RUNS EXE...       for each EXE in turn, RUNS times: starts it, times
+//                                          it until its first top-level window is visible,
+//                                          closes that window and waits for the exit
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kHostWindowClass[] = L"FLUTTER_RUNNER_WIN32_WINDOW";
+constexpr DWORD kPollMilliseconds = 2;
+constexpr DWORD kExitWaitMilliseconds = 30000;
+
+struct HandleCloser {
+  HANDLE handle;
+  ~HandleCloser() {
+    if (handle != nullptr) CloseHandle(handle);
+  }
+};
+
+std::string ToUtf8(const std::wstring& text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), size,
+                      nullptr, nullptr);
+  return utf8;
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : bytes) {
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 15];
+  }
+  return hex;
+}
+
+// Polls `found` until it gives a window or `timeout` milliseconds have passed.
+template <typename Find>
+HWND WaitFor(Find found, DWORD timeout) {
+  const ULONGLONG deadline = GetTickCount64() + timeout;
+  for (;;) {
+    if (HWND window = found()) return window;
+    if (GetTickCount64() >= deadline) return nullptr;
+    Sleep(kPollMilliseconds);
+  }
+}
+
+HWND VisibleHostWindow() {
+  HWND window = FindWindowW(kHostWindowClass, nullptr);
+  return window != nullptr && IsWindowVisible(window) ? window : nullptr;
+}
+
+int Watch(DWORD timeout, const wchar_t* report_path) {
+  HWND window = WaitFor(VisibleHostWindow, timeout);
+  std::string report = "none\n";
+  if (window != nullptr) {
+    wchar_t title[512] = {};
+    GetWindowTextW(window, title, 512);
+    RECT outer = {};
+    GetWindowRect(window, &outer);
+    report = "title " + Hex(ToUtf8(title)) + "\nouter " + std::to_string(outer.right - outer.left) +
+             " " + std::to_string(outer.bottom - outer.top) + "\n";
+  }
+  FILE* out = _wfopen(report_path, L"wb");
+  if (out == nullptr) return 2;
+  fwrite(report.data(), 1, report.size(), out);
+  fclose(out);
+  return 0;
+}
+
+int Close(DWORD timeout) {
+  HWND window = WaitFor([] { return FindWindowW(kHostWindowClass, nullptr); }, timeout);
+  if (window == nullptr) return 1;
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  return 0;
+}
+
+struct ProcessWindow {
+  DWORD process_id;
+  HWND window;
+};
+
+BOOL CALLBACK FindVisibleWindowOf(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<ProcessWindow*>(context);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->process_id && IsWindowVisible(window)) {
+    search->window = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Milliseconds from process creation to its first visible top-level window, or -1.
+double TimeToWindow(const std::wstring& executable) {
+  std::wstring command_line = L"\"" + executable + L"\"";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  LARGE_INTEGER frequency, start, shown;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  if (!CreateProcessW(executable.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &process)) {
+    return -1;
+  }
+  HandleCloser process_handle{process.hProcess};
+  HandleCloser thread_handle{process.hThread};
+  ProcessWindow search{process.dwProcessId, nullptr};
+  HWND window = WaitFor(
+      [&] {
+        EnumWindows(FindVisibleWindowOf, reinterpret_cast<LPARAM>(&search));
+        return search.window;
+      },
+      kExitWaitMilliseconds);
+  QueryPerformanceCounter(&shown);
+  if (window == nullptr) {
+    TerminateProcess(process.hProcess, 3);
+    return -1;
+  }
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(process.hProcess, kExitWaitMilliseconds) != WAIT_OBJECT_0) {
+    TerminateProcess(process.hProcess, 3);
+    return -1;
+  }
+  return 1000.0 * static_cast<double>(shown.QuadPart - start.QuadPart) /
+         static_cast<double>(frequency.QuadPart);
+}
+
+int Startup(int runs, const std::vector<std::wstring>& executables) {
+  for (int run = 0; run < runs; ++run) {
+    // Interleaved, so that a slow moment of the machine affects every program alike.
+    for (const std::wstring& executable : executables) {
+      const double milliseconds = TimeToWindow(executable);
+      if (milliseconds < 0) {
+        fprintf(stderr, "window_probe: %s showed no window\n", ToUtf8(executable).c_str());
+        return 1;
+      }
+      printf("%s %.2f\n", ToUtf8(executable).c_str(), milliseconds);
+      fflush(stdout);
+    }
+  }
+  return 0;
+}
+
+int Usage() {
+  fprintf(stderr,
+          "usage: window_probe watch TIMEOUT_MS REPORT | close TIMEOUT_MS | "
+          "startup RUNS EXE...\n");
+  return 2;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  // Physical pixels, whatever the DPI.
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  if (argc < 3) return Usage();
+  const std::wstring mode = argv[1];
+  const int number = _wtoi(argv[2]);
+  if (mode == L"watch" && argc == 4) return Watch(static_cast<DWORD>(number), argv[3]);
+  if (mode == L"close" && argc == 3) return Close(static_cast<DWORD>(number));
+  if (mode == L"startup" && argc >= 4 && number > 0) {
+    return Startup(number, std::vector<std::wstring>(argv + 3, argv + argc));
+  }
+  return Usage();
+}
