@@ -27,7 +27,7 @@ std::string UtcDateFromChrono() {
   const long day = doy - (153 * mp + 2) / 5 + 1;
   const long month = mp < 10 ? mp + 3 : mp - 9;
   const long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof(text), "%04ld-%02ld-%02ld", year, month, day);
   return text;
 }

@@ -1,0 +1,128 @@
+// What a heartbeat record costs: a record that rewrites a full file, a record on a day that
+// is already recorded, and the work left on the creating (UI) thread.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "firebase_bridge/app/library_registry.h"
+#include "firebase_bridge/heartbeat/app_data_directory.h"
+#include "firebase_bridge/heartbeat/fake_date_provider.h"
+#include "firebase_bridge/heartbeat/heartbeat_controller.h"
+#include "firebase_bridge/heartbeat/heartbeat_store.h"
+#include "firebase_bridge/heartbeat/heartbeat_test_files.h"
+#include "firebase_bridge/heartbeat/temp_folder.h"
+
+namespace firebase {
+namespace heartbeat {
+namespace {
+
+// Day `n` after 2000-03-01 as "YYYY-MM-DD" (civil calendar from a day count).
+std::string Day(long n) {
+  const long era = n / 146097;
+  const long doe = n - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  const long day = doy - (153 * mp + 2) / 5 + 1;
+  const long month = mp < 10 ? mp + 3 : mp - 9;
+  const long year = 2000 + yoe + era * 400 + (month <= 2 ? 1 : 0);
+  char text[64];
+  std::snprintf(text, sizeof(text), "%04ld-%02ld-%02ld", year, month, day);
+  return text;
+}
+
+// A heartbeat folder in a temporary base folder, with the file of ".bench" holding three
+// agents with 30 dates each, the current agent among them.
+class BenchFolder {
+ public:
+  BenchFolder() {
+    LibraryRegistry::Instance().RegisterCoreLibraries();
+    LibraryRegistry::Instance().RegisterLibrary("flutter-fire-core", "4.13.0");
+    agent_ = LibraryRegistry::Instance().GetAgentString();
+    std::vector<std::string> dates;
+    for (long n = 0; n < 30; ++n) dates.push_back(Day(n));
+    StoredHeartbeats full{dates.back(), {{agent_, dates}}};
+    full.dates_by_agent["fire-cpp/13.8.0 flutter-fire-core/4.12.0"] = dates;
+    full.dates_by_agent["fire-cpp/13.7.0 flutter-fire-core/4.11.0"] = dates;
+    std::filesystem::create_directories(file().parent_path());
+    WriteFileBytes(file(), HeartbeatStore::Serialize(full));
+  }
+
+  std::filesystem::path file() const {
+    return base_.path() / "firebase-heartbeat" / "heartbeats-bench";
+  }
+
+  // True when the file still holds three agents of 30 dates, the last one `today`.
+  bool HoldsFullFile(const std::string& today) const {
+    const std::vector<uint8_t> bytes = ReadFileBytes(file());
+    StoredHeartbeats stored;
+    if (!HeartbeatStore::Parse(bytes.data(), bytes.size(), stored)) return false;
+    if (stored.last_recorded_date != today || stored.dates_by_agent.size() != 3) return false;
+    for (const auto& entry : stored.dates_by_agent) {
+      if (entry.second.size() != 30) return false;
+    }
+    return stored.dates_by_agent.at(agent_).back() == today;
+  }
+
+ private:
+  TempFolder base_;
+  ScopedAppDataBaseOverride base_override_{base_.utf8()};
+  std::string agent_;
+};
+
+// Every iteration is a new day: read, add one date, drop the oldest, write atomically.
+void BM_RecordRewritingAFullFile(benchmark::State& state) {
+  BenchFolder folder;
+  Logger logger(SystemLogger::Instance());
+  long day = 30;
+  FakeDateProvider dates(Day(day));
+  HeartbeatController controller(".bench", logger, dates);
+  for (auto _ : state) {
+    dates.SetCurrentDate(Day(++day));
+    controller.RecordHeartbeat();
+    controller.WaitUntilIdleForTesting();
+  }
+  if (!folder.HoldsFullFile(Day(day))) state.SkipWithError("the file does not hold the records");
+}
+BENCHMARK(BM_RecordRewritingAFullFile)->UseRealTime();
+
+// Today is on disk already: the record ends at the cached date.
+void BM_RecordOnTheSameDay(benchmark::State& state) {
+  BenchFolder folder;
+  Logger logger(SystemLogger::Instance());
+  FakeDateProvider dates(Day(30));
+  HeartbeatController controller(".bench", logger, dates);
+  controller.RecordHeartbeat();
+  controller.WaitUntilIdleForTesting();
+  for (auto _ : state) {
+    controller.RecordHeartbeat();
+    controller.WaitUntilIdleForTesting();
+  }
+  if (!folder.HoldsFullFile(Day(30))) state.SkipWithError("the file does not hold the records");
+}
+BENCHMARK(BM_RecordOnTheSameDay)->UseRealTime();
+
+// The creating thread's share: folder and file creation, then queuing the record. The file
+// and folder exist, as for every app after the first run.
+void BM_ConstructAndQueueOnTheCreatingThread(benchmark::State& state) {
+  BenchFolder folder;
+  Logger logger(SystemLogger::Instance());
+  FakeDateProvider dates(Day(29));
+  for (auto _ : state) {
+    HeartbeatController controller(".bench", logger, dates);
+    controller.RecordHeartbeat();
+    state.PauseTiming();
+    controller.WaitUntilIdleForTesting();
+    state.ResumeTiming();
+  }
+  if (!folder.HoldsFullFile(Day(29))) state.SkipWithError("the file does not hold the records");
+}
+BENCHMARK(BM_ConstructAndQueueOnTheCreatingThread);
+
+}  // namespace
+}  // namespace heartbeat
+}  // namespace firebase
+
+BENCHMARK_MAIN();
