@@ -75,7 +75,6 @@ std::unique_ptr<ViewWindow> ViewWindow::Create(int width, int height, Engine* en
                       height, view->parking_.get(), nullptr, ModuleInstance(), view.get());
   if (child == nullptr) return nullptr;
   view->view_.reset(child);
-  view->hwnd_ = child;
   view->font_ = MessageFont();
   return view;
 }
@@ -127,7 +126,10 @@ void ViewWindow::ReloadFont() {
 LRESULT CALLBACK ViewWindow::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    auto* view = static_cast<ViewWindow*>(create->lpCreateParams);
+    // Bound now: messages sent while the window is being made already post to it.
+    view->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
     return DefWindowProcW(hwnd, message, wparam, lparam);
   }
   auto* view = reinterpret_cast<ViewWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
