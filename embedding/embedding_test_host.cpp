@@ -9,8 +9,9 @@
 // It writes "host: ..." lines of its own to standard output. Exit code 1 when the view
 // cannot be made.
 
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <shellapi.h>
 
 #include <cstdio>
 #include <memory>
