@@ -17,15 +17,17 @@ ScriptedPeer::ScriptedPeer(std::vector<PeerStep> steps, std::vector<std::string>
                            PeerHost* host)
     : steps_(std::move(steps)), arguments_(std::move(arguments)), host_(host) {}
 
-void ScriptedPeer::Start() {
-  WriteTranscriptLine("peer: args " + JsonStringArray(arguments_));
-  host_->ScheduleTurn(0);
-}
+void ScriptedPeer::Start() { host_->ScheduleTurn(0); }
 
 void ScriptedPeer::Turn() {
   {
     std::lock_guard<std::mutex> guard(mutex_);
     if (waiting_ || ended_) return;
+  }
+  if (!started_) {
+    // The Dart side starts once the message loop runs, after the host has set up.
+    started_ = true;
+    WriteTranscriptLine("peer: args " + JsonStringArray(arguments_));
   }
   if (next_step_ >= steps_.size()) return;
   const PeerStep& step = steps_[next_step_++];

@@ -31,7 +31,7 @@ class ScriptedPeer {
  public:
   ScriptedPeer(std::vector<PeerStep> steps, std::vector<std::string> arguments, PeerHost* host);
 
-  // Writes the arguments line and schedules the first step.
+  // Schedules the first turn, which writes the arguments line.
   void Start();
   // Runs the next step (UI thread).
   void Turn();
@@ -44,6 +44,7 @@ class ScriptedPeer {
   std::vector<PeerStep> steps_;
   std::vector<std::string> arguments_;
   PeerHost* host_;
+  bool started_ = false;  // UI thread only
   size_t next_step_ = 0;  // UI thread only
   std::mutex mutex_;
   bool waiting_ = false;         // guarded by mutex_
