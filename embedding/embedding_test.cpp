@@ -142,6 +142,39 @@ TEST_F(ViewTest, MessagesArriveOnTheUiThreadFromTheLoop) {
   EXPECT_EQ(handler_thread, GetCurrentThreadId());
 }
 
+TEST_F(ViewTest, AWaitLetsTheLoopRunMeanwhile) {
+  Start("wait 400\nsend test/where 00\n");
+  const DWORD start = GetTickCount();
+  DWORD arrived = 0;
+  controller_->engine()->messenger()->SetMessageHandler(
+      "test/where", [&](const uint8_t*, size_t, flutter::BinaryReply reply) {
+        arrived = GetTickCount();
+        reply(nullptr, 0);
+      });
+  // Frames asked for during the wait are drawn during the wait.
+  ASSERT_TRUE(PumpUntil([] { return FlutterDesktopTestingFrameCount() >= 1; }));
+  controller_->ForceRedraw();
+  ASSERT_TRUE(PumpUntil([] { return FlutterDesktopTestingFrameCount() >= 2; }));
+  EXPECT_EQ(arrived, 0u);
+  ASSERT_TRUE(PumpUntil([&] { return arrived != 0; }));
+  EXPECT_GE(arrived - start, 350u);
+}
+
+TEST_F(ViewTest, HostMessagesGetAnEmptyAnswerOnALaterTurn) {
+  Start("");
+  bool answered = false;
+  size_t answer_size = 1;
+  const uint8_t message[] = {0x01};
+  controller_->engine()->messenger()->Send("test/to_dart", message, sizeof(message),
+                                           [&](const uint8_t*, size_t size) {
+                                             answered = true;
+                                             answer_size = size;
+                                           });
+  EXPECT_FALSE(answered);
+  ASSERT_TRUE(PumpUntil([&] { return answered; }));
+  EXPECT_EQ(answer_size, 0u);
+}
+
 TEST_F(ViewTest, TopLevelMessagesAreUnclaimedUnlessATestClaimsThem) {
   Start("");
   EXPECT_FALSE(controller_->HandleTopLevelWindowProc(nullptr, WM_FONTCHANGE, 0, 0).has_value());
