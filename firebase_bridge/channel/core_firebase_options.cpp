@@ -1,15 +1,17 @@
 #include "firebase_bridge/channel/core_firebase_options.h"
 
-#include <array>
+#include <utility>
 
 namespace firebase_core_windows {
 
-namespace {
+const std::array<CoreFirebaseOptions::RequiredField, 4> CoreFirebaseOptions::kRequiredFields = {
+    &CoreFirebaseOptions::api_key,
+    &CoreFirebaseOptions::app_id,
+    &CoreFirebaseOptions::messaging_sender_id,
+    &CoreFirebaseOptions::project_id,
+};
 
-using OptionalField = std::optional<std::string> CoreFirebaseOptions::*;
-
-// The optional fields at list positions 4 to 13.
-constexpr std::array<OptionalField, 10> kOptionalFields = {
+const std::array<CoreFirebaseOptions::OptionalField, 10> CoreFirebaseOptions::kOptionalFields = {
     &CoreFirebaseOptions::extra_option_4,  &CoreFirebaseOptions::database_url,
     &CoreFirebaseOptions::storage_bucket,  &CoreFirebaseOptions::extra_option_7,
     &CoreFirebaseOptions::tracking_id,     &CoreFirebaseOptions::extra_option_9,
@@ -17,39 +19,21 @@ constexpr std::array<OptionalField, 10> kOptionalFields = {
     &CoreFirebaseOptions::extra_option_12, &CoreFirebaseOptions::extra_option_13,
 };
 
-}  // namespace
-
-flutter::EncodableList CoreFirebaseOptions::ToEncodableList() const {
-  flutter::EncodableList list;
-  list.reserve(kFieldCount);
-  list.emplace_back(api_key);
-  list.emplace_back(app_id);
-  list.emplace_back(messaging_sender_id);
-  list.emplace_back(project_id);
-  for (OptionalField field : kOptionalFields) {
-    const std::optional<std::string>& value = this->*field;
-    list.push_back(value ? flutter::EncodableValue(*value) : flutter::EncodableValue());
-  }
-  return list;
-}
-
 std::optional<CoreFirebaseOptions> CoreFirebaseOptions::FromEncodableList(
-    const flutter::EncodableList& list) {
+    flutter::EncodableList&& list) {
   if (list.size() < kFieldCount) return std::nullopt;
   CoreFirebaseOptions options;
-  std::string* required[] = {&options.api_key, &options.app_id, &options.messaging_sender_id,
-                             &options.project_id};
-  for (size_t i = 0; i < 4; ++i) {
-    const auto* text = std::get_if<std::string>(&list[i]);
+  for (size_t i = 0; i < kRequiredFields.size(); ++i) {
+    auto* text = std::get_if<std::string>(&list[i]);
     if (text == nullptr) return std::nullopt;
-    *required[i] = *text;
+    options.*kRequiredFields[i] = std::move(*text);
   }
   for (size_t i = 0; i < kOptionalFields.size(); ++i) {
-    const flutter::EncodableValue& entry = list[4 + i];
+    flutter::EncodableValue& entry = list[kRequiredFields.size() + i];
     if (entry.IsNull()) continue;
-    const auto* text = std::get_if<std::string>(&entry);
+    auto* text = std::get_if<std::string>(&entry);
     if (text == nullptr) return std::nullopt;
-    options.*kOptionalFields[i] = *text;
+    options.*kOptionalFields[i] = std::move(*text);
   }
   return options;
 }

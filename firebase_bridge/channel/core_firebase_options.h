@@ -1,6 +1,7 @@
 #ifndef FIREBASE_BRIDGE_CHANNEL_CORE_FIREBASE_OPTIONS_H_
 #define FIREBASE_BRIDGE_CHANNEL_CORE_FIREBASE_OPTIONS_H_
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -30,13 +31,16 @@ struct CoreFirebaseOptions {
   // Number of list entries the record is written with and needs when read.
   static constexpr size_t kFieldCount = 14;
 
-  // The record's list: fields in order, absent ones as null.
-  flutter::EncodableList ToEncodableList() const;
+  using RequiredField = std::string CoreFirebaseOptions::*;
+  using OptionalField = std::optional<std::string> CoreFirebaseOptions::*;
+  // The fields in list order: positions 0 to 3, then 4 to 13.
+  static const std::array<RequiredField, 4> kRequiredFields;
+  static const std::array<OptionalField, 10> kOptionalFields;
 
   // The record held by `list`, or none when the list breaks the record's rules (fewer than
   // 14 entries, a required entry that is no string, an optional one that is neither null nor
-  // a string). Entries after the fourteenth are ignored.
-  static std::optional<CoreFirebaseOptions> FromEncodableList(const flutter::EncodableList& list);
+  // a string). Entries after the fourteenth are ignored. The strings are moved out.
+  static std::optional<CoreFirebaseOptions> FromEncodableList(flutter::EncodableList&& list);
 };
 
 }  // namespace firebase_core_windows

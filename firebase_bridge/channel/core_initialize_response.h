@@ -10,7 +10,7 @@
 namespace firebase_core_windows {
 
 // What the host reports about one app: the record with custom type byte 130, a 4-entry list
-// [name, options record, optional flag, plugin values].
+// [name, options record (a nested 129 record), optional flag, plugin values].
 struct CoreInitializeResponse {
   std::string name;
   CoreFirebaseOptions options;
@@ -20,14 +20,11 @@ struct CoreInitializeResponse {
 
   static constexpr size_t kFieldCount = 4;
 
-  // The record's list; the options travel as a custom value (a nested 129 record).
-  flutter::EncodableList ToEncodableList() const;
-
   // The record held by `list`, or none when it breaks the record's rules: fewer than four
   // entries, entry 3 no map, entry 1 no custom value holding options, entry 0 no string,
-  // entry 2 neither null nor a bool. Entries after the fourth are ignored.
-  static std::optional<CoreInitializeResponse> FromEncodableList(
-      const flutter::EncodableList& list);
+  // entry 2 neither null nor a bool. Entries after the fourth are ignored. The entries are
+  // moved out.
+  static std::optional<CoreInitializeResponse> FromEncodableList(flutter::EncodableList&& list);
 };
 
 }  // namespace firebase_core_windows

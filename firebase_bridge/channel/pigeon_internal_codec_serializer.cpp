@@ -1,12 +1,22 @@
 #include "firebase_bridge/channel/pigeon_internal_codec_serializer.h"
 
 #include <any>
+#include <string>
 #include <utility>
 
-#include "firebase_bridge/channel/core_firebase_options.h"
-#include "firebase_bridge/channel/core_initialize_response.h"
-
 namespace firebase_core_windows {
+
+namespace {
+
+// Standard type bytes that the records are made of.
+constexpr uint8_t kNull = 0;
+constexpr uint8_t kTrue = 1;
+constexpr uint8_t kFalse = 2;
+constexpr uint8_t kString = 7;
+constexpr uint8_t kList = 12;
+constexpr uint8_t kMap = 13;
+
+}  // namespace
 
 const PigeonInternalCodecSerializer& PigeonInternalCodecSerializer::GetInstance() {
   static const PigeonInternalCodecSerializer* instance = new PigeonInternalCodecSerializer();
@@ -17,17 +27,61 @@ void PigeonInternalCodecSerializer::WriteValue(const flutter::EncodableValue& va
                                                flutter::ByteStreamWriter* stream) const {
   if (const auto* custom = std::get_if<flutter::CustomEncodableValue>(&value)) {
     if (const auto* options = std::any_cast<CoreFirebaseOptions>(&custom->value())) {
-      stream->WriteByte(kCoreFirebaseOptionsType);
-      WriteValue(flutter::EncodableValue(options->ToEncodableList()), stream);
+      WriteOptions(*options, stream);
       return;
     }
     if (const auto* response = std::any_cast<CoreInitializeResponse>(&custom->value())) {
-      stream->WriteByte(kCoreInitializeResponseType);
-      WriteValue(flutter::EncodableValue(response->ToEncodableList()), stream);
+      WriteResponse(*response, stream);
       return;
     }
   }
   flutter::StandardCodecSerializer::WriteValue(value, stream);
+}
+
+// The records are written field by field, exactly as their lists would be written, without
+// building the lists: a reply is written once per request, and copying every string into a
+// temporary list would double its cost.
+void PigeonInternalCodecSerializer::WriteOptions(const CoreFirebaseOptions& options,
+                                                 flutter::ByteStreamWriter* stream) const {
+  auto write_string = [stream](const std::string& text) {
+    stream->WriteByte(kString);
+    WriteSize(text.size(), stream);
+    stream->WriteBytes(text.data(), text.size());
+  };
+  stream->WriteByte(kCoreFirebaseOptionsType);
+  stream->WriteByte(kList);
+  WriteSize(CoreFirebaseOptions::kFieldCount, stream);
+  for (auto field : CoreFirebaseOptions::kRequiredFields) write_string(options.*field);
+  for (auto field : CoreFirebaseOptions::kOptionalFields) {
+    const std::optional<std::string>& value = options.*field;
+    if (value) {
+      write_string(*value);
+    } else {
+      stream->WriteByte(kNull);
+    }
+  }
+}
+
+void PigeonInternalCodecSerializer::WriteResponse(const CoreInitializeResponse& response,
+                                                  flutter::ByteStreamWriter* stream) const {
+  stream->WriteByte(kCoreInitializeResponseType);
+  stream->WriteByte(kList);
+  WriteSize(CoreInitializeResponse::kFieldCount, stream);
+  stream->WriteByte(kString);
+  WriteSize(response.name.size(), stream);
+  stream->WriteBytes(response.name.data(), response.name.size());
+  WriteOptions(response.options, stream);
+  if (response.optional_flag) {
+    stream->WriteByte(*response.optional_flag ? kTrue : kFalse);
+  } else {
+    stream->WriteByte(kNull);
+  }
+  stream->WriteByte(kMap);
+  WriteSize(response.plugin_values.size(), stream);
+  for (const auto& [key, value] : response.plugin_values) {
+    WriteValue(key, stream);
+    WriteValue(value, stream);
+  }
 }
 
 flutter::EncodableValue PigeonInternalCodecSerializer::ReadValueOfType(
@@ -37,12 +91,12 @@ flutter::EncodableValue PigeonInternalCodecSerializer::ReadValueOfType(
   }
   flutter::EncodableValue body = ReadValue(stream);
   if (stream->failed()) return flutter::EncodableValue();
-  if (const auto* list = std::get_if<flutter::EncodableList>(&body)) {
+  if (auto* list = std::get_if<flutter::EncodableList>(&body)) {
     if (type == kCoreFirebaseOptionsType) {
-      if (auto options = CoreFirebaseOptions::FromEncodableList(*list)) {
+      if (auto options = CoreFirebaseOptions::FromEncodableList(std::move(*list))) {
         return flutter::CustomEncodableValue(std::move(*options));
       }
-    } else if (auto response = CoreInitializeResponse::FromEncodableList(*list)) {
+    } else if (auto response = CoreInitializeResponse::FromEncodableList(std::move(*list))) {
       return flutter::CustomEncodableValue(std::move(*response));
     }
   }

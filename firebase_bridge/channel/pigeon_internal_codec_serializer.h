@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "firebase_bridge/channel/core_firebase_options.h"
+#include "firebase_bridge/channel/core_initialize_response.h"
 #include "flutter/standard_codec_serializer.h"
 
 namespace firebase_core_windows {
@@ -25,6 +27,11 @@ class PigeonInternalCodecSerializer : public flutter::StandardCodecSerializer {
  protected:
   flutter::EncodableValue ReadValueOfType(uint8_t type,
                                           flutter::ByteStreamReader* stream) const override;
+
+ private:
+  void WriteOptions(const CoreFirebaseOptions& options, flutter::ByteStreamWriter* stream) const;
+  void WriteResponse(const CoreInitializeResponse& response,
+                     flutter::ByteStreamWriter* stream) const;
 };
 
 }  // namespace firebase_core_windows
