@@ -1,6 +1,7 @@
 // The process entry of tilborn_app: console, COM, engine project, the window and its message
 // loop.
 
+#include <objbase.h>
 #include <windows.h>
 
 #include <string>

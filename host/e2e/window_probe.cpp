@@ -25,7 +25,7 @@ constexpr DWORD kExitWaitMilliseconds = 30000;
 struct HandleCloser {
   HANDLE handle;
   ~HandleCloser() {
-    if (handle != nullptr) CloseHandle(handle);
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
   }
 };
 
@@ -108,13 +108,22 @@ BOOL CALLBACK FindVisibleWindowOf(HWND window, LPARAM context) {
 // Milliseconds from process creation to its first visible top-level window, or -1.
 double TimeToWindow(const std::wstring& executable) {
   std::wstring command_line = L"\"" + executable + L"\"";
+  // The program's output would mix with the timings: it goes nowhere.
+  SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+  HandleCloser null_device{CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                                       OPEN_EXISTING, 0, nullptr)};
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = null_device.handle;
+  startup.hStdOutput = null_device.handle;
+  startup.hStdError = null_device.handle;
   PROCESS_INFORMATION process = {};
   LARGE_INTEGER frequency, start, shown;
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&start);
-  if (!CreateProcessW(executable.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+  if (!CreateProcessW(executable.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                       nullptr, &startup, &process)) {
     return -1;
   }
