@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <string>
+#include <tuple>
 
 #include "firebase_bridge/heartbeat/heartbeat_file.h"
 
@@ -54,14 +55,16 @@ std::string TemporaryPathFor(const NativePath& path) {
 
 }  // namespace
 
+// O_NONBLOCK: a pipe put where the file belongs fails to open instead of hanging the caller;
+// regular files ignore the flag.
 bool CreateFileIfMissing(const NativePath& path) {
-  ScopedFd fd(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+  ScopedFd fd(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
   return fd.valid();
 }
 
 FileReadResult ReadWholeFile(const NativePath& path, int64_t max_size,
                              std::vector<uint8_t>* contents) {
-  ScopedFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  ScopedFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd.valid()) return FileReadResult::kCannotOpen;
   struct stat info;
   if (fstat(fd.get(), &info) != 0) return FileReadResult::kUnknownSize;
@@ -90,11 +93,11 @@ FileReplaceResult ReplaceFileContents(const NativePath& path,
   // leave an empty file where the previous one was.
   const bool written = WriteAll(fd.get(), contents.data(), contents.size()) && fsync(fd.get()) == 0;
   if (!fd.Close() || !written) {
-    unlink(temporary.c_str());
+    std::ignore = unlink(temporary.c_str());
     return FileReplaceResult::kWriteFailed;
   }
   if (rename(temporary.c_str(), path.c_str()) != 0) {
-    unlink(temporary.c_str());
+    std::ignore = unlink(temporary.c_str());
     return FileReplaceResult::kCannotRename;
   }
   return FileReplaceResult::kReplaced;

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <string>
+#include <tuple>
 
 #include "firebase_bridge/heartbeat/heartbeat_file.h"
 
@@ -91,12 +92,12 @@ FileReplaceResult ReplaceFileContents(const NativePath& path,
   const bool written =
       WriteAll(file.get(), contents.data(), contents.size()) && FlushFileBuffers(file.get());
   if (!file.Close() || !written) {
-    DeleteFileW(temporary.c_str());
+    std::ignore = DeleteFileW(temporary.c_str());
     return FileReplaceResult::kWriteFailed;
   }
   if (!MoveFileExW(temporary.c_str(), path.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    DeleteFileW(temporary.c_str());
+    std::ignore = DeleteFileW(temporary.c_str());
     return FileReplaceResult::kCannotRename;
   }
   return FileReplaceResult::kReplaced;

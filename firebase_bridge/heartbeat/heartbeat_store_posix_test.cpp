@@ -99,6 +99,25 @@ TEST(HeartbeatStorePosixTest, RecordAfterAFailedWriteTriesAgain) {
   EXPECT_EQ(read, StoredHeartbeats({"2026-12-14", {{agent, {"2026-12-14"}}}}));
 }
 
+// Opening a pipe with no writer would wait for one; the record must not hang on it.
+TEST(HeartbeatStorePosixTest, APipeWhereTheFileBelongsIsNotWaitedFor) {
+  TempFolder base;
+  ScopedAppDataBaseOverride base_override(base.utf8());
+  const std::filesystem::path folder = base.path() / "firebase-heartbeat";
+  std::filesystem::create_directory(folder);
+  ASSERT_EQ(mkfifo((folder / "heartbeats-app").c_str(), 0600), 0);
+  const std::string path = base.utf8() + "/firebase-heartbeat/heartbeats-app";
+  Logger logger(SystemLogger::Instance());
+  FakeDateProvider dates("2026-12-14");
+  LogCapture capture;
+  {
+    HeartbeatController controller(".app", logger, dates);
+    controller.RecordHeartbeat();
+  }
+  EXPECT_THAT(capture.Lines(), ElementsAre("ERROR: Unable to open '" + path + "'.",
+                                           "ERROR: Unable to open '" + path + "' for reading."));
+}
+
 }  // namespace
 }  // namespace heartbeat
 }  // namespace firebase
