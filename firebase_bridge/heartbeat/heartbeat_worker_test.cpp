@@ -45,12 +45,12 @@ TEST(HeartbeatWorkerTest, RunsItemsByDueTimeThenByQueueOrder) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   worker.Schedule([released] { released.wait(); });
-  worker.Schedule(journal.Note("late"), 80ms);
+  worker.Schedule(journal.Note("late"), 400ms);
   worker.Schedule(journal.Note("now 1"));
-  worker.Schedule(journal.Note("soon 1"), 40ms);
+  worker.Schedule(journal.Note("soon 1"), 200ms);
   worker.Schedule(journal.Note("now 2"));
   worker.Schedule(journal.Note("now 3"));
-  worker.Schedule([&last_done] { last_done.set_value(); }, 120ms);
+  worker.Schedule([&last_done] { last_done.set_value(); }, 600ms);
   release.set_value();
   ASSERT_EQ(last_done.get_future().wait_for(10s), std::future_status::ready);
   EXPECT_THAT(journal.Entries(), ElementsAre("now 1", "now 2", "now 3", "soon 1", "late"));
