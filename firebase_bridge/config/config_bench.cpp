@@ -96,7 +96,7 @@ std::string Client(int index) {
 }
 
 // About 500 KB: a project with many flavours of one app, still below the 512,000-byte cap.
-std::string LargeConfigFile() {
+std::string LargeConfigFile(int& clients) {
   std::string text = R"({
   "project_info": {
     "project_number": "296120793014",
@@ -105,9 +105,9 @@ std::string LargeConfigFile() {
     "storage_bucket": "pushnotifications-73c5e.appspot.com"
   },
   "client": [)";
-  for (int i = 0; text.size() < 500000 - 2000; ++i) {
-    if (i > 0) text += ",";
-    text += Client(i);
+  for (clients = 0; text.size() < 500000 - 2000; ++clients) {
+    if (clients > 0) text += ",";
+    text += Client(clients);
   }
   text += "\n  ],\n  \"configuration_version\": \"1\"\n}\n";
   return text;
@@ -115,7 +115,8 @@ std::string LargeConfigFile() {
 
 void BM_LoadDefaultOptions(benchmark::State& state) {
   BenchFolder folder;
-  const std::string text = LargeConfigFile();
+  int clients = 0;
+  const std::string text = LargeConfigFile(clients);
   std::ofstream(folder.path() / "google-services-desktop.json", std::ios::binary) << text;
   for (auto _ : state) {
     FirebaseAppOptions options;
@@ -125,6 +126,7 @@ void BM_LoadDefaultOptions(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(text.size()));
   state.counters["file_bytes"] = static_cast<double>(text.size());
+  state.counters["clients"] = clients;
 }
 BENCHMARK(BM_LoadDefaultOptions)->Unit(benchmark::kMillisecond);
 
