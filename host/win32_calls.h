@@ -7,8 +7,9 @@
 #include <memory>
 
 // The few Win32 calls of the window code whose effect cannot be seen from outside the process
-// (or not at all under Wine): the dark-mode window attribute, the quit message and the
-// run-time lookup of non-client DPI scaling. The product calls the real functions; a test
+// (or not at all under Wine): the dark-mode window attribute, the quit message, the run-time
+// lookup of non-client DPI scaling and the default processing of the messages the window
+// passes on. The product calls the real functions; a test
 // replaces them with recording ones through ScopedWin32Calls.
 struct Win32Calls {
   std::function<HRESULT(HWND window, DWORD attribute, const void* data, DWORD size)>
@@ -17,6 +18,7 @@ struct Win32Calls {
   std::function<HMODULE(const char* name)> load_library;
   std::function<FARPROC(HMODULE module, const char* name)> get_proc_address;
   std::function<BOOL(HMODULE module)> free_library;
+  std::function<LRESULT(HWND window, UINT message, WPARAM wparam, LPARAM lparam)> def_window_proc;
 
   // The real functions of user32, kernel32 and dwmapi.
   static Win32Calls Real();

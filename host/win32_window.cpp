@@ -131,7 +131,7 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam,
       ApplySystemTheme(window);
       return 0;
     default:
-      return DefWindowProcW(window, message, wparam, lparam);
+      return CurrentWin32Calls().def_window_proc(window, message, wparam, lparam);
   }
 }
 

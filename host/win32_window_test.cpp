@@ -77,6 +77,13 @@ class RecordingWindow : public Win32Window {
   void BeforeDestroy() override { ++before_destroy_calls; }
 };
 
+struct DefaultCall {
+  HWND window;
+  UINT message;
+  WPARAM wparam;
+  LPARAM lparam;
+};
+
 struct AttributeCall {
   HWND window;
   DWORD attribute;
@@ -98,6 +105,24 @@ class Win32WindowTest : public ::testing::Test {
       attribute_calls.push_back({window, attribute, value, size});
       return S_OK;
     };
+    calls_.calls().def_window_proc = [this](HWND window, UINT message, WPARAM wparam,
+                                            LPARAM lparam) -> LRESULT {
+      default_calls.push_back({window, message, wparam, lparam});
+      // Application messages get a result of their own, to show that it is passed back.
+      return message >= WM_APP ? kApplicationResult
+                               : DefWindowProcW(window, message, wparam, lparam);
+    };
+  }
+
+  // The default processing that the window passed `message` on to.
+  std::vector<DefaultCall> DefaultCallsFor(UINT message) const {
+    std::vector<DefaultCall> found;
+    for (const DefaultCall& call : default_calls) {
+      if (call.message == message) {
+        found.push_back(call);
+      }
+    }
+    return found;
   }
 
   // A window of another class to be embedded, made as the child of a hidden holder window.
@@ -114,8 +139,10 @@ class Win32WindowTest : public ::testing::Test {
     }
   }
 
+  static constexpr LRESULT kApplicationResult = 0x5EED;
   std::vector<int> quit_codes;
   std::vector<AttributeCall> attribute_calls;
+  std::vector<DefaultCall> default_calls;
 
  private:
   ScopedWin32Calls calls_;
@@ -328,6 +355,48 @@ TEST_F(Win32WindowTest, SizeAndActivateWithoutAChildDoNothing) {
   EXPECT_EQ(GetFocus(), handle);
   EXPECT_EQ(Describe(WindowBounds(handle)), Describe(bounds));
   EXPECT_EQ(GetWindow(handle, GW_CHILD), nullptr);
+}
+
+TEST_F(Win32WindowTest, HandledMessagesAnswerZeroAndOthersGetDefaultProcessing) {
+  RecordingWindow window;
+  ASSERT_TRUE(window.Open(kTitle, kOrigin, kSize));
+  const HWND handle = window.NativeHandle();
+  window.EmbedChild(MakeContent());
+  RECT suggested = WindowBounds(handle);
+  struct Case {
+    const char* name;
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+    bool handled;
+  };
+  const Case cases[] = {
+      {"WM_SIZE", WM_SIZE, SIZE_RESTORED, MAKELPARAM(3, 4), true},
+      {"WM_ACTIVATE", WM_ACTIVATE, WA_CLICKACTIVE, 0, true},
+      {"WM_DPICHANGED", WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested),
+       true},
+      {"WM_DWMCOLORIZATIONCOLORCHANGED", WM_DWMCOLORIZATIONCOLORCHANGED, 0x00FF8000, 1, true},
+      {"WM_FONTCHANGE", WM_FONTCHANGE, 0, 0, false},
+      {"application message", WM_APP + 7, 0x1234, 0x5678, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    default_calls.clear();
+    const LRESULT result = SendMessageW(handle, c.message, c.wparam, c.lparam);
+    const std::vector<DefaultCall> passed_on = DefaultCallsFor(c.message);
+    if (c.handled) {
+      EXPECT_EQ(result, 0);
+      EXPECT_THAT(passed_on, IsEmpty());
+      continue;
+    }
+    ASSERT_EQ(passed_on.size(), 1u);
+    EXPECT_EQ(passed_on[0].window, handle);
+    EXPECT_EQ(passed_on[0].wparam, c.wparam);
+    EXPECT_EQ(passed_on[0].lparam, c.lparam);
+    if (c.message >= WM_APP) {
+      EXPECT_EQ(result, kApplicationResult);
+    }
+  }
 }
 
 TEST_F(Win32WindowTest, DpiChangeMovesTheWindowToTheSuggestedRectangle) {
