@@ -1,23 +1,90 @@
-// Arbitrary text through the configuration parser: every input is either accepted or
-// refused with its log line, never a crash or a sanitizer report.
+// Arbitrary text through the configuration parser. Besides the sanitizers, every input must
+// be either accepted without an ERROR line or refused with one, and the WARNING lines must
+// name exactly the required values that stayed empty.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "firebase_bridge/config/config_loader.h"
 #include "firebase_bridge/log/system_logger.h"
 
+namespace {
+
+std::vector<std::string> SplitLines(const char* text, size_t size) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < size; ++i) {
+    if (text[i] == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += text[i];
+    }
+  }
+  return lines;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+void Check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "broken: %s\n", what);
+    std::abort();
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Log lines go nowhere; the parser reads up to the first NUL as a file's text would.
-  static std::FILE* sink = [] {
-    std::FILE* null_device = std::fopen("/dev/null", "w");
-    firebase::SystemLogger::Instance().SetOutputForTesting(null_device);
-    return null_device;
-  }();
-  (void)sink;
+  // The parser reads up to the first NUL, as it would a file's text.
   const std::string text(reinterpret_cast<const char*>(data), size);
+
+  char* log = nullptr;
+  size_t log_size = 0;
+  std::FILE* stream = open_memstream(&log, &log_size);
+  firebase::SystemLogger::Instance().SetOutputForTesting(stream);
   firebase::FirebaseAppOptions options;
-  firebase::ParseConfigText(text.c_str(), options);
+  const bool accepted = firebase::ParseConfigText(text.c_str(), options);
+  firebase::SystemLogger::Instance().SetOutputForTesting(nullptr);
+  std::fclose(stream);
+  const std::vector<std::string> lines = SplitLines(log, log_size);
+  std::free(log);
+
+  size_t errors = 0;
+  bool parse_error = false;
+  std::vector<std::string> warnings;
+  for (const std::string& line : lines) {
+    if (StartsWith(line, "ERROR: ")) {
+      ++errors;
+      parse_error = parse_error || StartsWith(line, "ERROR: Failed to parse Firebase config: ");
+    } else {
+      Check(StartsWith(line, "WARNING: "), "a line that is neither ERROR nor WARNING");
+      warnings.push_back(line);
+    }
+  }
+  Check(accepted ? errors == 0 : errors == 1, "accepted with an ERROR, or refused without one");
+
+  std::vector<std::string> expected;
+  if (!parse_error) {
+    const struct {
+      const std::string& value;
+      const char* line;
+    } checks[] = {
+        {options.database_url, "WARNING: Database URL not set in the Firebase config."},
+        {options.storage_bucket, "WARNING: Storage bucket not set in the Firebase config."},
+        {options.project_id, "WARNING: Project ID not set in the Firebase config."},
+        {options.api_key, "WARNING: API key not set in the Firebase config."},
+        {options.app_id, "WARNING: App ID not set in the Firebase config."},
+    };
+    for (const auto& check : checks) {
+      if (check.value.empty()) expected.push_back(check.line);
+    }
+  }
+  Check(warnings == expected, "WARNING lines differ from the empty required values");
   return 0;
 }
