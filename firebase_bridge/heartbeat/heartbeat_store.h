@@ -40,7 +40,9 @@ class HeartbeatStore {
 
   // Replaces the file with `heartbeats`, atomically: the bytes go to a temporary file beside
   // it, which then takes the file's place in one rename. On failure the previous file is left
-  // as it was, no temporary file remains and false is returned.
+  // as it was, no temporary file remains and false is returned; only a file that cannot be
+  // created or put in place is logged ("Unable to open '%s' for writing."), not a failing
+  // write of the bytes.
   bool Write(const StoredHeartbeats& heartbeats) const;
 
   // The file's bytes for `heartbeats`.
