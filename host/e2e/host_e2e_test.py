@@ -104,7 +104,9 @@ class Sandbox:
         """(exit code, standard output lines, standard error text) of one run to its end."""
         process = self.start(arguments)
         out, err = process.communicate(timeout=RUN_TIMEOUT)
-        return process.returncode, out.decode("utf-8").splitlines(), err.decode("utf-8", "replace")
+        # Text written in the C runtime's text mode ends its lines with "\r\n".
+        return (process.returncode, out.decode("utf-8").splitlines(),
+                err.decode("utf-8", "replace").replace("\r\n", "\n"))
 
     def probe(self, *arguments, **popen):
         return subprocess.Popen([WINE_ENV, "run", PROBE] + list(arguments), env=self.env,
