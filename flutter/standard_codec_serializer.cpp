@@ -1,5 +1,6 @@
 #include "flutter/standard_codec_serializer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -26,6 +27,9 @@ enum StandardType : uint8_t {
   kMap = 13,
   kFloat32List = 14,
 };
+
+// The most entries a list reserves room for before reading them.
+constexpr size_t kListReserveLimit = 64;
 
 // Reads `count` elements of a fixed-size number type after their alignment padding. The size
 // is checked against the message before anything is allocated, so a forged size cannot make
@@ -120,7 +124,10 @@ EncodableValue StandardCodecSerializer::ReadValueOfType(uint8_t type,
       // Every entry takes at least its type byte.
       if (!stream->Has(size)) break;
       EncodableList list;
-      list.reserve(size);
+      // Room only for what a short list needs: a forged size at every level of a deeply nested
+      // message would otherwise reserve the message size many times over before a single entry
+      // is read. Real entries grow the list as they arrive.
+      list.reserve(std::min(size, kListReserveLimit));
       for (size_t i = 0; i < size && !stream->failed(); ++i) {
         list.push_back(ReadValue(stream));
       }
