@@ -11,9 +11,10 @@ const StandardMessageCodec& StandardMessageCodec::GetInstance(
   // Codecs live until the process ends, so references handed out stay valid; the map is
   // never destroyed for the same reason (channels may still decode during static teardown).
   static std::mutex* lock = new std::mutex();
-  static auto* codecs = new std::map<const StandardCodecSerializer*, StandardMessageCodec*>();
+  static auto* codecs =  // guarded by lock
+      new std::map<const StandardCodecSerializer*, StandardMessageCodec*>();
   std::lock_guard<std::mutex> guard(*lock);
-  StandardMessageCodec*& codec = (*codecs)[serializer];  // guarded by lock
+  StandardMessageCodec*& codec = (*codecs)[serializer];
   if (codec == nullptr) codec = new StandardMessageCodec(serializer);
   return *codec;
 }
