@@ -30,11 +30,12 @@ say "$runs runs of each program, interleaved"
   "$(windows_path "$bench/tilborn_app.exe")" "$(windows_path "$build/bin/minimal_window.exe")" \
   >"$results"
 python3 - "$results" <<'PY'
-import statistics, sys
+import re, statistics, sys
 times = {}
 for line in open(sys.argv[1], encoding="utf-8"):
-    name, value = line.rsplit(" ", 1)
-    times.setdefault(name.rsplit("\\", 1)[-1], []).append(float(value))
+    timing = re.match(r"^(.*\.exe) ([0-9.]+)$", line.strip())
+    if timing:
+        times.setdefault(timing.group(1).rsplit("\\", 1)[-1], []).append(float(timing.group(2)))
 app = statistics.median(times["tilborn_app.exe"])
 minimal = statistics.median(times["minimal_window.exe"])
 print("startup-bench: process start to window shown, median of %d runs" % len(times["tilborn_app.exe"]))
