@@ -9,7 +9,7 @@
 # drawn, the window is closed, and the screenshot's path is printed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="${TILBORN_BUILD_DIR:-$root/build/windows}"
+build=$(cd "${TILBORN_BUILD_DIR:-$root/build/windows}" && pwd)
 wine_env="$root/scripts/wine-env.sh"
 work="$build/run"
 screenshot="$work/tilborn_app.png"
@@ -37,7 +37,11 @@ say "starting $exe in $work on the virtual display $DISPLAY"
 app=$!
 report="$work/window.txt"
 rm -f "$report" "$screenshot"
-"$wine_env" run "$build/bin/window_probe.exe" watch 60000 "Z:${report//\//\\}" || true
+# Wait up to a minute for the window, as long as the program runs.
+for _ in $(seq 30); do
+  "$wine_env" run "$build/bin/window_probe.exe" watch 2000 "Z:${report//\//\\}" || true
+  if grep -q '^title ' "$report" 2>/dev/null || ! kill -0 "$app" 2>/dev/null; then break; fi
+done
 if ! grep -q '^title ' "$report" 2>/dev/null; then
   say "the window was not shown; see the output above"
   wait "$app" || true
