@@ -79,6 +79,22 @@ void WarnAboutEmptyFields(const FirebaseAppOptions& options) {
   }
 }
 
+// The parser's text as one log line. The parser puts each warning it collected on a line
+// of its own ahead of the error, and text that declares schema tables can make it warn;
+// a configuration file must not be able to split or add lines in the process log.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  line.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\n') {
+      line += "; ";
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  return line;
+}
+
 }  // namespace
 
 bool LoadDefaultOptions(FirebaseAppOptions& options) {
@@ -122,7 +138,7 @@ bool ParseConfigText(const char* text, FirebaseAppOptions& options) {
     SystemLogger::Instance().Log(kLogLevelError,
                                  "Failed to parse Firebase config: %s. Check the config string "
                                  "passed to App::CreateFromJsonConfig()",
-                                 parser.error_.c_str());
+                                 OneLine(parser.error_).c_str());
     return false;
   }
 

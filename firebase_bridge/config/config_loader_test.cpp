@@ -258,6 +258,19 @@ TEST(ParseConfigTextTest, NestingBeyondTheParserDepthIsRefused) {
               ElementsAre(ParseErrorLine(1, 76, "maximum parsing depth 65 reached")));
 }
 
+TEST(ParseConfigTextTest, ParserWarningsAndErrorStayOnOneLogLine) {
+  // Text that declares schema tables collects parser warnings ahead of the error.
+  LogCapture capture;
+  FirebaseAppOptions options;
+  EXPECT_FALSE(ParseConfigText("table T { Bad: int; }\r\n{", options));
+  EXPECT_THAT(capture.Lines(),
+              ElementsAre("ERROR: Failed to parse Firebase config: " + ParserPosition(1, 13) +
+                          ": warning: field names should be lowercase snake_case, got: Bad; " +
+                          ParserPosition(2, 1) +
+                          ": error: expecting: identifier instead got: end of file. Check the "
+                          "config string passed to App::CreateFromJsonConfig()"));
+}
+
 // Loading from the working directory.
 class LoadDefaultOptionsTest : public ::testing::Test {
  protected:

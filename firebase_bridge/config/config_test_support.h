@@ -27,16 +27,19 @@ inline constexpr const char kNoConfigFile[] =
     "ERROR: Unable to load Firebase app options ([google-services-desktop.json, "
     "google-services.json] are missing or malformed)";
 
-// The line for a document the parser refuses at `line` and `column` with `message`. The
-// parser writes the position the way the platform's compilers do.
-inline std::string ParseErrorLine(int line, int column, const std::string& message) {
+// A position in the parser's messages, written the way the platform's compilers do.
+inline std::string ParserPosition(int line, int column) {
 #if defined(_WIN32)
-  const std::string position = "(" + std::to_string(line) + ", " + std::to_string(column) + ")";
+  return "(" + std::to_string(line) + ", " + std::to_string(column) + ")";
 #else
-  const std::string position = std::to_string(line) + ": " + std::to_string(column);
+  return std::to_string(line) + ": " + std::to_string(column);
 #endif
-  return "ERROR: Failed to parse Firebase config: " + position + ": error: " + message +
-         ". Check the config string passed to App::CreateFromJsonConfig()";
+}
+
+// The line for a document the parser refuses at `line` and `column` with `message`.
+inline std::string ParseErrorLine(int line, int column, const std::string& message) {
+  return "ERROR: Failed to parse Firebase config: " + ParserPosition(line, column) +
+         ": error: " + message + ". Check the config string passed to App::CreateFromJsonConfig()";
 }
 
 inline void PrintTo(const FirebaseAppOptions& options, std::ostream* out) {
