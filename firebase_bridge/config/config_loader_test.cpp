@@ -271,6 +271,18 @@ TEST(ParseConfigTextTest, ParserWarningsAndErrorStayOnOneLogLine) {
                           "config string passed to App::CreateFromJsonConfig()"));
 }
 
+TEST(ParseConfigTextTest, TextThatBuildsAnotherRootTypeFailsTheIntegrityCheck) {
+  const FirebaseAppOptions kBefore = {"n", "k", "a", "u", "t", "s", "b", "p"};
+  LogCapture capture;
+  FirebaseAppOptions options = kBefore;
+  EXPECT_FALSE(ParseConfigText(
+      R"(table x { project_number: string; } root_type x; {"project_number": "p"})", options));
+  EXPECT_EQ(options, kBefore);
+  EXPECT_THAT(capture.Lines(),
+              ElementsAre("ERROR: Failed to parse Firebase config: integrity check failed. Check "
+                          "the config string passed to App::CreateFromJsonConfig()"));
+}
+
 // Loading from the working directory.
 class LoadDefaultOptionsTest : public ::testing::Test {
  protected:
