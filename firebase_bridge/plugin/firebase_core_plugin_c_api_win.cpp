@@ -8,7 +8,7 @@
 #include "flutter/plugin_registrar_windows.h"
 
 // Both entry points sit in this one file, so that linking the first (the host's plugin
-// table calls it) always brings the second into the executable's exports as well.
+// table calls it) always brings the second into the executable as well, ready for export.
 
 void FirebaseCorePluginCApiRegisterWithRegistrar(FlutterDesktopPluginRegistrarRef registrar) {
   flutter::PluginRegistrarWindows* wrapper =
