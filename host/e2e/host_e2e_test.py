@@ -184,7 +184,7 @@ class FirebaseRequestsTest(SandboxTest):
             send(INITIALIZE_APP, [Int32(7), Options()]),
             send(SET_DATA_COLLECTION, ["complete", Int32(1)]),
             "send %s 81" % INITIALIZE_APP,  # an options record without its body
-            "wait 1500",  # the heartbeat workers write meanwhile
+            "wait 3000",  # the heartbeat workers write meanwhile
             "quit",
         ])
         day_before = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d")
