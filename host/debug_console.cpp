@@ -33,8 +33,8 @@ void AttachDebugConsole(const ConsoleCalls& calls) {
   if (!calls.alloc_console()) {
     return;
   }
-  // When a stream cannot be reopened on the console, its descriptor is pointed at wherever
-  // standard output now goes, so that nothing written to it is lost silently elsewhere.
+  // A stream that cannot be reopened on the console gets its descriptor from standard
+  // output's stream instead, so that standard error at least follows standard output.
   if (!calls.reopen(kConsoleOutput, "w", stdout)) {
     calls.duplicate_descriptor(_fileno(stdout), 1);
   }
