@@ -36,6 +36,7 @@ INITIALIZE_APP = CORE + "initializeApp"
 INITIALIZE_CORE = CORE + "initializeCore"
 OPTIONS_FROM_RESOURCE = CORE + "optionsFromResource"
 SET_DATA_COLLECTION = APP + "setAutomaticDataCollectionEnabled"
+SET_RESOURCE_MANAGEMENT = APP + "setAutomaticResourceManagementEnabled"
 DELETE = APP + "delete"
 
 TITLE = "Сериал Тилборн"
@@ -178,6 +179,7 @@ class FirebaseRequestsTest(SandboxTest):
             send(INITIALIZE_APP, ["incomplete", Options(app_id="1:2:android:x", project_id="p")]),
             send(INITIALIZE_APP, ["complete", Options("other", "other", "other", "other")]),
             send(SET_DATA_COLLECTION, ["complete", True]),
+            send(SET_RESOURCE_MANAGEMENT, ["no such app", False]),
             send(DELETE, ["complete"]),
             send(INITIALIZE_CORE, None),
             send(OPTIONS_FROM_RESOURCE, None),
@@ -204,6 +206,7 @@ class FirebaseRequestsTest(SandboxTest):
             "ERROR: App complete already created, options will not be applied.",
             reply(INITIALIZE_APP, [complete_reply]),
             reply(SET_DATA_COLLECTION, [None]),
+            reply(SET_RESOURCE_MANAGEMENT, [None]),
             reply(DELETE, [None]),
             reply(INITIALIZE_CORE, [[complete_reply, default_reply]]),
             *file_warnings,
