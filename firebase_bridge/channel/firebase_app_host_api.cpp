@@ -33,8 +33,8 @@ void SetFlag(FirebaseAppHostApi* api, Setter setter, RequestHandler& request) {
   if (app_name == nullptr) return;
   const flutter::EncodableValue* second = request.SecondArgument("enabled_arg unexpectedly null.");
   if (second == nullptr) return;
-  const auto* enabled = std::get_if<bool>(second);
-  if (enabled == nullptr) return request.Fail("bad variant access");
+  const bool* enabled = request.Get<bool>(*second);
+  if (enabled == nullptr) return;
   (api->*setter)(*app_name, *enabled, ErrorReply(request));
 }
 

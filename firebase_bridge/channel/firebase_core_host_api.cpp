@@ -39,10 +39,13 @@ void HandleInitializeApp(FirebaseCoreHostApi* api, RequestHandler& request) {
   const flutter::EncodableValue* second =
       request.SecondArgument("initialize_app_request_arg unexpectedly null.");
   if (second == nullptr) return;
-  const auto* custom = std::get_if<flutter::CustomEncodableValue>(second);
-  if (custom == nullptr) return request.Fail("bad variant access");
+  const auto* custom = request.Get<flutter::CustomEncodableValue>(*second);
+  if (custom == nullptr) return;
   const auto* options = std::any_cast<CoreFirebaseOptions>(&custom->value());
-  if (options == nullptr) return request.Fail("Bad any_cast");
+  if (options == nullptr) {
+    request.Fail(RequestHandler::kBadAnyCast);
+    return;
+  }
   api->InitializeApp(*app_name, *options,
                      [reply = request.Reply()](ErrorOr<CoreInitializeResponse> result) {
                        reply(RecordEnvelope(result));

@@ -8,11 +8,6 @@ namespace firebase_core_windows {
 
 namespace {
 
-// The texts the Dart side knows from the checks of its generated host code. They are spelt
-// out here rather than taken from the standard library's exceptions, whose texts differ
-// between libraries.
-constexpr char kBadVariantAccess[] = "bad variant access";
-constexpr char kInvalidVectorSubscript[] = "invalid vector subscript";
 constexpr char kAppNameNull[] = "app_name_arg unexpectedly null.";
 
 }  // namespace
@@ -49,9 +44,7 @@ const std::string* RequestHandler::AppName() {
     Fail(kAppNameNull);
     return nullptr;
   }
-  const auto* app_name = std::get_if<std::string>(&first);
-  if (app_name == nullptr) Fail(kBadVariantAccess);
-  return app_name;
+  return Get<std::string>(first);
 }
 
 const flutter::EncodableValue* RequestHandler::SecondArgument(const char* null_text) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 
 #include "flutter/basic_message_channel.h"
 #include "flutter/encodable_value.h"
@@ -32,8 +33,23 @@ class RequestHandler {
   // with `null_text` when the entry is null, and returns null. Call only after AppName.
   const flutter::EncodableValue* SecondArgument(const char* null_text);
 
+  // `value` as a T; on another alternative answers "bad variant access" and returns null.
+  template <typename T>
+  const T* Get(const flutter::EncodableValue& value) {
+    const T* held = std::get_if<T>(&value);
+    if (held == nullptr) Fail(kBadVariantAccess);
+    return held;
+  }
+
   // Answers with [text, "Error", null].
   void Fail(const std::string& text);
+
+  // The texts the Dart side knows from the checks of its generated host code. They are spelt
+  // out rather than taken from the standard library's exceptions, whose texts differ between
+  // libraries.
+  static constexpr char kBadVariantAccess[] = "bad variant access";
+  static constexpr char kInvalidVectorSubscript[] = "invalid vector subscript";
+  static constexpr char kBadAnyCast[] = "Bad any_cast";
 
   // The reply for the operation: sends `value` (an envelope) unless a reply was sent.
   std::function<void(const flutter::EncodableValue& envelope)> Reply() const;
