@@ -58,11 +58,18 @@ class Sandbox:
         self.work = os.path.join(self.folder, "work")
         self.local_app_data = os.path.join(self.folder, "LocalAppData")
         self.prefix = os.path.join(self.folder, "prefix")
+        self.env = dict(os.environ, TILBORN_WINEPREFIX=self.prefix)
+        try:
+            self._prepare(dpi)
+        except BaseException:
+            self.close()
+            raise
+
+    def _prepare(self, dpi):
         shutil.copytree(BUNDLE, self.bundle)
         os.makedirs(self.work)
         os.makedirs(self.local_app_data)
         self._make_prefix()
-        self.env = dict(os.environ, TILBORN_WINEPREFIX=self.prefix)
         # Boot the prefix's background processes with their output going nowhere, so that they
         # do not hold the pipes of the program under test open.
         subprocess.run([WINE_ENV, "start"], env=self.env, stdin=subprocess.DEVNULL,
