@@ -10,6 +10,7 @@
 #include "embedding/flutter_windows.h"
 #include "embedding/flutter_windows_testing.h"
 #include "embedding/test_bundle.h"
+#include "embedding/test_loop.h"
 #include "flutter/engine_project.h"
 #include "flutter/flutter_engine.h"
 #include "flutter/flutter_view_controller.h"
@@ -18,28 +19,6 @@
 
 namespace embedding {
 namespace {
-
-std::string EventLog() {
-  std::string log(FlutterDesktopTestingCopyEventLog(nullptr, 0), '\0');
-  std::vector<char> buffer(log.size() + 1);
-  FlutterDesktopTestingCopyEventLog(buffer.data(), buffer.size());
-  return std::string(buffer.data(), log.size());
-}
-
-// Runs the thread's message loop until `done` holds; false after `timeout_ms`.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms = 10000) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    if (done()) return true;
-    if (GetTickCount() - start > timeout_ms) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
 
 class FlagPlugin : public flutter::Plugin {
  public:
@@ -90,7 +69,7 @@ TEST_F(EmbeddingTest, OneRegistrarPerNameEndingWithTheEngine) {
   }
   EXPECT_TRUE(plugin_destroyed);
   EXPECT_EQ(ended_registrars, std::vector<FlutterDesktopPluginRegistrarRef>{second});
-  EXPECT_EQ(EventLog(),
+  EXPECT_EQ(EventLogText(),
             "registrar First\nregistrar Second\nregistrar First\n"
             "registrar-ended First\nregistrar-ended Second\nengine-ended\n");
 }

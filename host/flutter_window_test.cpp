@@ -11,6 +11,7 @@
 
 #include "embedding/flutter_windows_testing.h"
 #include "embedding/test_bundle.h"
+#include "embedding/test_loop.h"
 #include "flutter/engine_project.h"
 #include "host/win32_calls.h"
 
@@ -32,43 +33,12 @@ const std::vector<std::string> kRegistrarNames = {"FileSelectorWindows",
                                                   "PermissionHandlerWindowsPlugin",
                                                   "UrlLauncherWindows"};
 
-std::vector<std::string> EventLog() {
-  std::vector<char> buffer(FlutterDesktopTestingCopyEventLog(nullptr, 0) + 1);
-  FlutterDesktopTestingCopyEventLog(buffer.data(), buffer.size());
-  std::vector<std::string> lines;
-  std::string line;
-  for (const char* c = buffer.data(); *c != '\0'; ++c) {
-    if (*c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += *c;
-    }
-  }
-  return lines;
-}
+using ::embedding::PumpUntil;
+
+std::vector<std::string> EventLog() { return embedding::EventLogLines(); }
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-// Runs the thread's message loop until `done` holds; false after `timeout_ms`.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms = 10000) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    if (done()) {
-      return true;
-    }
-    if (GetTickCount() - start > timeout_ms) {
-      return false;
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
 }
 
 // Runs the message loop for `duration_ms`.

@@ -11,6 +11,7 @@
 
 #include "embedding/flutter_windows_testing.h"
 #include "embedding/test_bundle.h"
+#include "embedding/test_loop.h"
 #include "firebase_bridge/app/library_registry.h"
 #include "firebase_bridge/channel/firebase_app_host_api.h"
 #include "firebase_bridge/channel/firebase_core_host_api.h"
@@ -29,25 +30,9 @@ using ::testing::HasSubstr;
 
 constexpr char kRegistrarName[] = "FirebaseCorePluginCApi";
 
-std::string EventLog() {
-  std::vector<char> buffer(FlutterDesktopTestingCopyEventLog(nullptr, 0) + 1);
-  FlutterDesktopTestingCopyEventLog(buffer.data(), buffer.size());
-  return buffer.data();
-}
+using ::embedding::PumpUntil;
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms = 10000) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    if (done()) return true;
-    if (GetTickCount() - start > timeout_ms) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
+std::string EventLog() { return embedding::EventLogText(); }
 
 class RegisterWithRegistrarTest : public ::testing::Test {
  protected:
