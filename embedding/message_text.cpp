@@ -4,11 +4,33 @@
 #include <memory>
 
 #include "embedding/peer_script.h"
+#include "flutter/standard_codec_serializer.h"
 #include "flutter/standard_message_codec.h"
 
 namespace embedding {
 
 namespace {
+
+// A value of a codec extension that the view does not know: its type byte and the one
+// standard value that follows it, as extensions conventionally write records.
+struct ExtensionRecord {
+  uint8_t type;
+  flutter::EncodableValue body;
+};
+
+// Reads every custom type byte as an ExtensionRecord, so that records of any channel can be
+// shown decoded. A custom value whose body is not one value still makes the message
+// undecodable, and the view falls back to hex.
+class ExtensionRecordSerializer : public flutter::StandardCodecSerializer {
+ protected:
+  flutter::EncodableValue ReadValueOfType(uint8_t type,
+                                          flutter::ByteStreamReader* stream) const override {
+    if (type < 128) return flutter::StandardCodecSerializer::ReadValueOfType(type, stream);
+    flutter::EncodableValue body = ReadValue(stream);
+    if (stream->failed()) return flutter::EncodableValue();
+    return flutter::CustomEncodableValue(ExtensionRecord{type, std::move(body)});
+  }
+};
 
 template <typename T>
 std::string NumberList(const std::vector<T>& values) {
@@ -58,6 +80,11 @@ std::string ValueText(const flutter::EncodableValue& value) {
     }
     return text + "}";
   }
+  if (const auto* custom = std::get_if<flutter::CustomEncodableValue>(&value)) {
+    if (const auto* record = std::any_cast<ExtensionRecord>(&custom->value())) {
+      return "#" + std::to_string(record->type) + ValueText(record->body);
+    }
+  }
   return "(custom value)";
 }
 
@@ -65,8 +92,9 @@ std::string ValueText(const flutter::EncodableValue& value) {
 
 std::string MessageText(const uint8_t* data, size_t size) {
   if (size == 0) return "(empty)";
+  static const ExtensionRecordSerializer* serializer = new ExtensionRecordSerializer();
   std::unique_ptr<flutter::EncodableValue> value =
-      flutter::StandardMessageCodec::GetInstance().DecodeMessage(data, size);
+      flutter::StandardMessageCodec::GetInstance(serializer).DecodeMessage(data, size);
   if (!value) return "bytes " + TranscriptHex(data, size);
   return ValueText(*value);
 }

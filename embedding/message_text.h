@@ -7,8 +7,9 @@
 
 namespace embedding {
 
-// A readable form of a channel message for the view: the decoded standard-codec value, or
-// its hex bytes when it does not decode (records of a codec extension, for instance).
+// A readable form of a channel message for the view: the decoded standard-codec value, with
+// records of codec extensions shown as "#<type byte>" and their decoded body, or the hex
+// bytes of a message that does not decode.
 std::string MessageText(const uint8_t* data, size_t size);
 
 }  // namespace embedding
