@@ -16,6 +16,8 @@ ensure_display() {
   if [ -z "${DISPLAY:-}" ]; then
     export DISPLAY="$xvfb_display"
     if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
+      # A server that was killed can leave its lock behind, which would stop a new one.
+      rm -f "/tmp/.X${DISPLAY#:}-lock" "/tmp/.X11-unix/X${DISPLAY#:}"
       (Xvfb "$DISPLAY" -screen 0 2560x1600x24 -nolisten tcp >/dev/null 2>&1 &)
       for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
     fi
