@@ -16,7 +16,7 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 xvfb x11-utils imagemagick icoutils
   libflatbuffers-dev flatbuffers-compiler googletest libgtest-dev libbenchmark-dev
-  dpkg-dev xz-utils
+  dpkg-dev xz-utils python3
 )
 
 missing=()
