@@ -84,7 +84,10 @@ PeerStep ParseLine(const std::vector<std::string>& words) {
 std::vector<PeerStep> ParsePeerScript(const std::string& text) {
   std::vector<PeerStep> steps;
   int line_number = 0;
-  size_t pos = 0;
+  // Editors on Windows often start UTF-8 text with a byte-order mark; it is not part of the
+  // first line.
+  constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+  size_t pos = text.rfind(kByteOrderMark, 0) == 0 ? sizeof(kByteOrderMark) - 1 : 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();

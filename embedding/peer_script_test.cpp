@@ -43,6 +43,9 @@ TEST(PeerScriptTest, ReadsStepsAndReportsUnreadableLinesInPlace) {
       {"quit\nquit now\nQUIT\n",
        {"quit", "error 2 quit takes nothing", "error 3 unknown step: QUIT"}},
       {"send x 01", {"send x 01"}},  // no line end after the last step
+      // A byte-order mark before the first line is not part of it.
+      {"\xEF\xBB\xBF# comment\nsend x 01\n", {"send x 01"}},
+      {"\xEF\xBB\xBFquit\n", {"quit"}},
   };
   for (const Case& test_case : cases) {
     SCOPED_TRACE(test_case.script);
