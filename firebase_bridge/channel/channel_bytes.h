@@ -1,6 +1,7 @@
 #ifndef FIREBASE_BRIDGE_CHANNEL_CHANNEL_BYTES_H_
 #define FIREBASE_BRIDGE_CHANNEL_CHANNEL_BYTES_H_
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -9,11 +10,24 @@
 #include <vector>
 
 #include "firebase_bridge/channel/core_firebase_options.h"
+#include "firebase_bridge/channel/firebase_app_host_api.h"
+#include "firebase_bridge/channel/firebase_core_host_api.h"
 
 namespace firebase_core_windows {
 
 // Byte builders for tests of the Firebase core channels, so that expected messages are
 // written out byte by byte rather than produced by the code under test.
+
+// The six Firebase core channels in the order they are installed. Fuzz inputs pick a channel
+// by index into this list, so the saved corpora depend on its order.
+inline constexpr std::array<const char*, 6> kFirebaseCoreChannels = {
+    FirebaseCoreHostApi::kInitializeAppChannel,
+    FirebaseCoreHostApi::kInitializeCoreChannel,
+    FirebaseCoreHostApi::kOptionsFromResourceChannel,
+    FirebaseAppHostApi::kSetAutomaticDataCollectionEnabledChannel,
+    FirebaseAppHostApi::kSetAutomaticResourceManagementEnabledChannel,
+    FirebaseAppHostApi::kDeleteChannel,
+};
 
 // A list value with fewer than 254 entries: 0c, the count, the entries' bytes.
 std::vector<uint8_t> ListBytes(std::initializer_list<std::vector<uint8_t>> entries);

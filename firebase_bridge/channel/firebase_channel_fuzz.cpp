@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "firebase_bridge/channel/channel_bytes.h"
 #include "firebase_bridge/channel/fake_host_api.h"
 #include "firebase_bridge/channel/firebase_app_host_api.h"
 #include "firebase_bridge/channel/firebase_core_host_api.h"
@@ -20,15 +21,7 @@ namespace {
 using firebase_core_windows::FakeHostApi;
 using firebase_core_windows::FirebaseAppHostApi;
 using firebase_core_windows::FirebaseCoreHostApi;
-
-const char* const kChannels[] = {
-    FirebaseCoreHostApi::kInitializeAppChannel,
-    FirebaseCoreHostApi::kInitializeCoreChannel,
-    FirebaseCoreHostApi::kOptionsFromResourceChannel,
-    FirebaseAppHostApi::kSetAutomaticDataCollectionEnabledChannel,
-    FirebaseAppHostApi::kSetAutomaticResourceManagementEnabledChannel,
-    FirebaseAppHostApi::kDeleteChannel,
-};
+using firebase_core_windows::kFirebaseCoreChannels;
 
 const FakeHostApi::Behaviour kBehaviours[] = {
     FakeHostApi::Behaviour::kReply, FakeHostApi::Behaviour::kReplyError,
@@ -45,7 +38,7 @@ const FakeHostApi::Behaviour kBehaviours[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  const std::string channel = kChannels[data[0] % 6];
+  const std::string channel = kFirebaseCoreChannels[data[0] % kFirebaseCoreChannels.size()];
   FakeHostApi api;
   api.behaviour = kBehaviours[data[1] % 5];
   flutter::RecordingMessenger messenger;

@@ -17,6 +17,7 @@
 
 #include "firebase_bridge/app/app_registry.h"
 #include "firebase_bridge/app/library_registry.h"
+#include "firebase_bridge/channel/channel_bytes.h"
 #include "firebase_bridge/channel/firebase_app_host_api.h"
 #include "firebase_bridge/channel/firebase_core_host_api.h"
 #include "firebase_bridge/heartbeat/app_data_directory.h"
@@ -27,18 +28,9 @@
 
 namespace {
 
-using firebase_core_windows::FirebaseAppHostApi;
 using firebase_core_windows::FirebaseCoreHostApi;
 using firebase_core_windows::FirebaseCorePlugin;
-
-const char* const kChannels[] = {
-    FirebaseCoreHostApi::kInitializeAppChannel,
-    FirebaseCoreHostApi::kInitializeCoreChannel,
-    FirebaseCoreHostApi::kOptionsFromResourceChannel,
-    FirebaseAppHostApi::kSetAutomaticDataCollectionEnabledChannel,
-    FirebaseAppHostApi::kSetAutomaticResourceManagementEnabledChannel,
-    FirebaseAppHostApi::kDeleteChannel,
-};
+using firebase_core_windows::kFirebaseCoreChannels;
 
 // Lets the runtime complete missing identifiers, so that creation succeeds as well as fails.
 constexpr char kConfigFile[] = R"({
@@ -93,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   size_t position = 0;
   while (position + 3 <= size) {
-    const std::string channel = kChannels[data[position] % 6];
+    const std::string channel =
+        kFirebaseCoreChannels[data[position] % kFirebaseCoreChannels.size()];
     size_t length = data[position + 1] | (size_t{data[position + 2]} << 8);
     position += 3;
     if (length > size - position) length = size - position;
