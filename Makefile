@@ -8,7 +8,8 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 ARGS ?=
 
-.PHONY: run test bench fuzz bootstrap native native-asan windows test-native test-asan test-windows clean
+.PHONY: run test bench fuzz bootstrap native native-asan windows check-packages test-native test-asan \
+	test-windows clean
 
 bootstrap:
 	@scripts/bootstrap.sh
@@ -39,7 +40,12 @@ test-windows: windows
 	@rc=0; ctest --test-dir build/windows --output-on-failure -j $(JOBS) || rc=$$?; \
 	  scripts/wine-env.sh stop; exit $$rc
 
-test: test-native test-asan test-windows
+# Every system file the builds used must come from a package the bootstrap installs, or a
+# new machine would fail where this one passes.
+check-packages: native native-asan windows
+	@scripts/check-packages.py build/native build/native-asan build/windows build/fuzz
+
+test: check-packages test-native test-asan test-windows
 
 run: windows
 	@scripts/run.sh $(ARGS)

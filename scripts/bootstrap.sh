@@ -11,13 +11,7 @@ mkdir -p "$deps"
 
 say() { printf 'bootstrap: %s\n' "$*"; }
 
-packages=(
-  cmake ninja-build make g++ clang libclang-rt-14-dev
-  g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
-  wine wine64 xvfb x11-utils imagemagick icoutils
-  libflatbuffers-dev flatbuffers-compiler googletest libgtest-dev libbenchmark-dev
-  dpkg-dev xz-utils python3
-)
+mapfile -t packages < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$root/scripts/debian-packages.txt")
 
 missing=()
 for p in "${packages[@]}"; do
