@@ -7,6 +7,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 ARGS ?=
+SCRIPT ?=
 
 .PHONY: run test bench fuzz bootstrap native native-asan windows check-packages test-native test-asan \
 	test-windows clean
@@ -47,8 +48,10 @@ check-packages: native native-asan windows
 
 test: check-packages test-native test-asan test-windows
 
+# With SCRIPT=path/to/script.txt, plays that peer script instead of the demo and ends with a
+# verdict (scripts/play.sh).
 run: windows
-	@scripts/run.sh $(ARGS)
+	@if [ -n "$(SCRIPT)" ]; then scripts/play.sh "$(SCRIPT)" $(ARGS); else scripts/run.sh $(ARGS); fi
 
 bench: bootstrap
 	@cmake --preset native >/dev/null

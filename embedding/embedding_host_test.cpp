@@ -62,7 +62,7 @@ TEST(EmbeddingHostTest, ScriptRoundTripGivesTheTranscriptInOrder) {
       "peer: reply no.such.channel -",
       "peer: reply test/echo -",
       "peer: error 6 unknown step: bogus",
-      "peer: error 7 not hex bytes: 0g",
+      "peer: error 7 expected the end of the line at column 17, found 'g'",
       "peer: reply test/thread 0c0100",
       "peer: reply test/twice 01",
       "peer: noreply test/silent",
@@ -86,6 +86,37 @@ TEST(EmbeddingHostTest, ScriptRoundTripGivesTheTranscriptInOrder) {
   const auto noreply = std::find(lines.begin(), lines.end(), "peer: noreply test/silent");
   const auto destroyed = std::find(lines.begin(), lines.end(), "host: test plugin destroyed");
   EXPECT_LT(noreply, destroyed);
+}
+
+TEST(EmbeddingHostTest, ExpectationsSayNothingWhenMetAndShowBothValuesWhenNot) {
+  TestBundle bundle(
+      "send test/echo [\"Тилборн\", 7, 7L, #129[null]]\n"
+      "expect [\"Тилборн\", 7, 7L, #129[null]]\n"
+      "expect [\"Тилборн\", 7, 7, #129[null]]\n"
+      "send no.such.channel [1]\n"
+      "expect -\n"
+      "expect null\n"
+      "send test/echo +12\n"
+      "expect 030C000000\n"
+      "expect 12\n"
+      "expect [\n"
+      "quit\n");
+  const ChildResult result = RunHost(bundle);
+  ASSERT_FALSE(result.timed_out) << result.out;
+  EXPECT_EQ(result.exit_code, 0u) << result.err;
+  const std::vector<std::string> expected{
+      "peer: args []",
+      "peer: reply test/echo "
+      "0c04070ed0a2d0b8d0bbd0b1d0bed180d0bd0307000000040700000000000000810c0100",
+      "peer: mismatch 3 got [\"Тилборн\", 7, 7L, #129[null]] want [\"Тилборн\", 7, 7, #129[null]]",
+      "peer: reply no.such.channel -",
+      "peer: mismatch 6 got - want null",
+      "peer: reply test/echo 030c000000",
+      // A bare even-length number is hex; the integer is written +12.
+      "peer: mismatch 9 got +12 want 12",
+      "peer: error 10 expected a value at column 9, found the end of the line",
+  };
+  EXPECT_EQ(LinesStartingWith(result.out, "peer: "), expected) << result.out;
 }
 
 TEST(EmbeddingHostTest, EveryStandinPluginAnswersWithItsRegistrarName) {

@@ -1,102 +1,70 @@
 #include "embedding/message_text.h"
 
-#include <cstdio>
 #include <memory>
 
+#include "embedding/extension_record_serializer.h"
 #include "embedding/peer_script.h"
-#include "flutter/standard_codec_serializer.h"
 #include "flutter/standard_message_codec.h"
 
 namespace embedding {
 
 namespace {
 
-// A value of a codec extension that the view does not know: its type byte and the one
-// standard value that follows it, as extensions conventionally write records.
-struct ExtensionRecord {
-  uint8_t type;
-  flutter::EncodableValue body;
-};
-
-// Reads every custom type byte as an ExtensionRecord, so that records of any channel can be
-// shown decoded. A custom value whose body is not one value still makes the message
-// undecodable, and the view falls back to hex.
-class ExtensionRecordSerializer : public flutter::StandardCodecSerializer {
- protected:
-  flutter::EncodableValue ReadValueOfType(uint8_t type,
-                                          flutter::ByteStreamReader* stream) const override {
-    if (type < 128) return flutter::StandardCodecSerializer::ReadValueOfType(type, stream);
-    flutter::EncodableValue body = ReadValue(stream);
-    if (stream->failed()) return flutter::EncodableValue();
-    return flutter::CustomEncodableValue(ExtensionRecord{type, std::move(body)});
-  }
-};
-
-template <typename T>
-std::string NumberList(const std::vector<T>& values) {
-  std::string text = "[";
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += std::to_string(values[i]);
-  }
-  return text + "]";
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
-std::string ValueText(const flutter::EncodableValue& value) {
-  using flutter::EncodableList;
-  using flutter::EncodableMap;
-  if (value.IsNull()) return "null";
-  if (const bool* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
-  if (const int32_t* i = std::get_if<int32_t>(&value)) return std::to_string(*i);
-  if (const int64_t* l = std::get_if<int64_t>(&value)) return std::to_string(*l);
-  if (const double* d = std::get_if<double>(&value)) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%g", *d);
-    return text;
+// Scripts written before the notation existed hold hex, so every text that reads as hex
+// keeps meaning those bytes.
+bool IsHex(std::string_view text) {
+  if (text.empty() || text.size() % 2 != 0) return false;
+  for (char c : text) {
+    if (HexDigit(c) < 0) return false;
   }
-  if (const std::string* s = std::get_if<std::string>(&value)) return "\"" + *s + "\"";
-  if (const auto* bytes = std::get_if<std::vector<uint8_t>>(&value)) {
-    return "bytes " + TranscriptHex(bytes->data(), bytes->size());
-  }
-  if (const auto* ints = std::get_if<std::vector<int32_t>>(&value)) return NumberList(*ints);
-  if (const auto* longs = std::get_if<std::vector<int64_t>>(&value)) return NumberList(*longs);
-  if (const auto* doubles = std::get_if<std::vector<double>>(&value)) return NumberList(*doubles);
-  if (const auto* floats = std::get_if<std::vector<float>>(&value)) return NumberList(*floats);
-  if (const EncodableList* list = std::get_if<EncodableList>(&value)) {
-    std::string text = "[";
-    for (size_t i = 0; i < list->size(); ++i) {
-      if (i > 0) text += ", ";
-      text += ValueText((*list)[i]);
-    }
-    return text + "]";
-  }
-  if (const EncodableMap* map = std::get_if<EncodableMap>(&value)) {
-    std::string text = "{";
-    bool first = true;
-    for (const auto& [key, entry] : *map) {
-      if (!first) text += ", ";
-      first = false;
-      text += ValueText(key) + ": " + ValueText(entry);
-    }
-    return text + "}";
-  }
-  if (const auto* custom = std::get_if<flutter::CustomEncodableValue>(&value)) {
-    if (const auto* record = std::any_cast<ExtensionRecord>(&custom->value())) {
-      return "#" + std::to_string(record->type) + ValueText(record->body);
-    }
-  }
-  return "(custom value)";
+  return true;
+}
+
+const flutter::StandardMessageCodec& Codec() {
+  return flutter::StandardMessageCodec::GetInstance(&ExtensionRecordSerializer::GetInstance());
 }
 
 }  // namespace
 
 std::string MessageText(const uint8_t* data, size_t size) {
-  if (size == 0) return "(empty)";
-  static const ExtensionRecordSerializer* serializer = new ExtensionRecordSerializer();
-  std::unique_ptr<flutter::EncodableValue> value =
-      flutter::StandardMessageCodec::GetInstance(serializer).DecodeMessage(data, size);
-  if (!value) return "bytes " + TranscriptHex(data, size);
-  return ValueText(*value);
+  if (size == 0) return "-";
+  std::unique_ptr<flutter::EncodableValue> value = Codec().DecodeMessage(data, size);
+  std::string text;
+  if (value && PrintValue(*value, &text)) {
+    if (IsHex(text)) text.insert(0, "+");
+    // What the view shows must mean these bytes when pasted into a script. Messages the codec
+    // would write differently (long size forms, padding that is not zero, map keys out of
+    // order or repeated, NaN payloads) are shown as they are, in hex.
+    std::vector<uint8_t> reread;
+    NotationError error;
+    if (ParseMessageText(text, &reread, &error) &&
+        reread == std::vector<uint8_t>(data, data + size)) {
+      return text;
+    }
+  }
+  return TranscriptHex(data, size);
+}
+
+bool ParseMessageText(std::string_view text, std::vector<uint8_t>* message, NotationError* error) {
+  message->clear();
+  if (text == "-") return true;
+  if (IsHex(text)) {
+    for (size_t i = 0; i < text.size(); i += 2) {
+      message->push_back(static_cast<uint8_t>(HexDigit(text[i]) * 16 + HexDigit(text[i + 1])));
+    }
+    return true;
+  }
+  flutter::EncodableValue value;
+  if (!ParseValue(text, &value, error)) return false;
+  *message = *Codec().EncodeMessage(value);
+  return true;
 }
 
 }  // namespace embedding

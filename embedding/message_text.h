@@ -4,13 +4,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "embedding/value_notation.h"
 
 namespace embedding {
 
-// A readable form of a channel message for the view: the decoded standard-codec value, with
-// records of codec extensions shown as "#<type byte>" and their decoded body, or the hex
-// bytes of a message that does not decode.
+// A whole channel message as a script and the view write it:
+//   -                      the empty message
+//   hex digits, even count the bytes themselves (any case, no separators)
+//   anything else          one value in the notation (value_notation.h)
+// A non-negative integer written with an even number of digits would be hex; as a whole
+// message it is written with a '+' (`+12`).
+
+// The message as the view paints it and the transcript shows it: "-", the value in the
+// notation when that reads back as exactly these bytes, else the bytes in lower-case hex
+// (a message that does not decode, or one written other than the codec writes it).
 std::string MessageText(const uint8_t* data, size_t size);
+
+// Reads the message that `text` writes; on failure `error` says where and what was expected.
+bool ParseMessageText(std::string_view text, std::vector<uint8_t>* message, NotationError* error);
 
 }  // namespace embedding
 

@@ -1,44 +1,70 @@
 #include "embedding/peer_script.h"
 
 #include <cstdio>
+#include <string_view>
+
+#include "embedding/message_text.h"
 
 namespace embedding {
 
 namespace {
 
-std::vector<std::string> SplitWords(const std::string& line) {
-  std::vector<std::string> words;
+// A word of a line and where it starts.
+struct Word {
+  std::string_view text;
+  size_t offset = 0;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<Word> SplitWords(std::string_view line) {
+  std::vector<Word> words;
   size_t pos = 0;
   while (pos < line.size()) {
-    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+    while (pos < line.size() && IsBlank(line[pos])) ++pos;
     const size_t start = pos;
-    while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t') ++pos;
-    if (pos > start) words.push_back(line.substr(start, pos - start));
+    while (pos < line.size() && !IsBlank(line[pos])) ++pos;
+    if (pos > start) words.push_back({line.substr(start, pos - start), start});
   }
   return words;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// Everything from `offset` to the end of the line, without the blanks around it.
+Word RestOfLine(std::string_view line, size_t offset) {
+  while (offset < line.size() && IsBlank(line[offset])) ++offset;
+  size_t end = line.size();
+  while (end > offset && IsBlank(line[end - 1])) --end;
+  return {line.substr(offset, end - offset), offset};
 }
 
-bool ParseHex(const std::string& text, std::vector<uint8_t>* bytes) {
-  bytes->clear();
-  if (text == "-") return true;
-  if (text.size() % 2 != 0) return false;
-  for (size_t i = 0; i < text.size(); i += 2) {
-    const int high = HexDigit(text[i]);
-    const int low = HexDigit(text[i + 1]);
-    if (high < 0 || low < 0) return false;
-    bytes->push_back(static_cast<uint8_t>(high * 16 + low));
+// Columns count characters from 1; a UTF-8 continuation byte is no character of its own.
+size_t ColumnOf(std::string_view line, size_t offset) {
+  size_t column = 1;
+  for (size_t i = 0; i < offset && i < line.size(); ++i) {
+    if ((static_cast<unsigned char>(line[i]) & 0xc0) != 0x80) ++column;
   }
-  return true;
+  return column;
 }
 
-bool ParseMilliseconds(const std::string& text, unsigned* milliseconds) {
+std::string FoundAt(std::string_view line, size_t offset) {
+  if (offset >= line.size()) return "the end of the line";
+  size_t end = offset + 1;
+  while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xc0) == 0x80) ++end;
+  return "'" + std::string(line.substr(offset, end - offset)) + "'";
+}
+
+// Reads the message operand of a step into `step`, or says in `step.error` what was expected
+// at which column of the line.
+bool ReadMessage(std::string_view line, Word operand, PeerStep* step) {
+  NotationError error;
+  if (ParseMessageText(operand.text, &step->message, &error)) return true;
+  const size_t offset = operand.offset + error.offset;
+  step->error = "expected " + error.expected + " at column " +
+                std::to_string(ColumnOf(line, offset)) + ", found " + FoundAt(line, offset);
+  return false;
+}
+
+bool ParseMilliseconds(std::string_view text, unsigned* milliseconds) {
   if (text.empty() || text.size() > 9) return false;
   unsigned value = 0;
   for (char c : text) {
@@ -49,20 +75,26 @@ bool ParseMilliseconds(const std::string& text, unsigned* milliseconds) {
   return true;
 }
 
-PeerStep ParseLine(const std::vector<std::string>& words) {
+PeerStep ParseLine(std::string_view line, const std::vector<Word>& words) {
   PeerStep step;
-  const std::string& verb = words[0];
+  const std::string_view verb = words[0].text;
   if (verb == "send") {
-    if (words.size() != 3) {
-      step.error = "send needs a channel and hex bytes";
-    } else if (!ParseHex(words[2], &step.message)) {
-      step.error = "not hex bytes: " + words[2];
-    } else {
+    const Word operand =
+        words.size() >= 3 ? RestOfLine(line, words[2].offset) : Word{std::string_view(), 0};
+    if (operand.text.empty()) {
+      step.error = "send needs a channel and a message";
+    } else if (ReadMessage(line, operand, &step)) {
       step.kind = PeerStep::Kind::kSend;
-      step.channel = words[1];
+      step.channel = std::string(words[1].text);
+    }
+  } else if (verb == "expect") {
+    if (words.size() < 2) {
+      step.error = "expect needs a message";
+    } else if (ReadMessage(line, RestOfLine(line, words[1].offset), &step)) {
+      step.kind = PeerStep::Kind::kExpect;
     }
   } else if (verb == "wait") {
-    if (words.size() != 2 || !ParseMilliseconds(words[1], &step.milliseconds)) {
+    if (words.size() != 2 || !ParseMilliseconds(words[1].text, &step.milliseconds)) {
       step.error = "wait needs a number of milliseconds";
     } else {
       step.kind = PeerStep::Kind::kWait;
@@ -74,7 +106,7 @@ PeerStep ParseLine(const std::vector<std::string>& words) {
       step.kind = PeerStep::Kind::kQuit;
     }
   } else {
-    step.error = "unknown step: " + verb;
+    step.error = "unknown step: " + std::string(verb);
   }
   return step;
 }
@@ -84,6 +116,10 @@ PeerStep ParseLine(const std::vector<std::string>& words) {
 std::vector<PeerStep> ParsePeerScript(const std::string& text) {
   std::vector<PeerStep> steps;
   int line_number = 0;
+  // The send whose reply an `expect` checks: none yet, or the line of the last one, which
+  // may have been unreadable.
+  int last_send_line = 0;
+  bool last_send_read = false;
   // Editors on Windows often start UTF-8 text with a byte-order mark; it is not part of the
   // first line.
   constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
@@ -91,14 +127,23 @@ std::vector<PeerStep> ParsePeerScript(const std::string& text) {
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
+    std::string_view line(text.data() + pos, end - pos);
     pos = end + 1;
     ++line_number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::vector<std::string> words = SplitWords(line);
-    if (words.empty() || words[0][0] == '#') continue;
-    PeerStep step = ParseLine(words);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::vector<Word> words = SplitWords(line);
+    if (words.empty() || words[0].text[0] == '#') continue;
+    PeerStep step = ParseLine(line, words);
     step.line = line_number;
+    if (words[0].text == "send") {
+      last_send_line = line_number;
+      last_send_read = step.kind == PeerStep::Kind::kSend;
+    } else if (step.kind == PeerStep::Kind::kExpect && !last_send_read) {
+      step.kind = PeerStep::Kind::kError;
+      step.error = last_send_line == 0 ? "expect has no reply to check: no send before it"
+                                       : "expect has no reply to check: the send on line " +
+                                             std::to_string(last_send_line) + " could not be read";
+    }
     steps.push_back(std::move(step));
   }
   return steps;

@@ -5,12 +5,14 @@
 namespace embedding {
 namespace {
 
-// One step written compactly: "send <channel> <hex>", "wait <ms>", "quit" or
+// One step written compactly: "send <channel> <hex>", "expect <hex>", "wait <ms>", "quit" or
 // "error <line> <text>".
 std::string Describe(const PeerStep& step) {
   switch (step.kind) {
     case PeerStep::Kind::kSend:
       return "send " + step.channel + " " + TranscriptHex(step.message.data(), step.message.size());
+    case PeerStep::Kind::kExpect:
+      return "expect " + TranscriptHex(step.message.data(), step.message.size());
     case PeerStep::Kind::kWait:
       return "wait " + std::to_string(step.milliseconds);
     case PeerStep::Kind::kQuit:
@@ -31,10 +33,29 @@ TEST(PeerScriptTest, ReadsStepsAndReportsUnreadableLinesInPlace) {
       {"\n  \n# send a 00\n   # indented comment\n", {}},
       {"send a.b/c 0A0b\n", {"send a.b/c 0a0b"}},
       {"  send\tx   -  \r\n", {"send x -"}},
-      {"send x 0\nsend x zz\nsend x\nsend x 00 00\n",
-       {"error 1 not hex bytes: 0", "error 2 not hex bytes: zz",
-        "error 3 send needs a channel and hex bytes",
-        "error 4 send needs a channel and hex bytes"}},
+      // A message is hex, "-" or a value, to the end of the line.
+      {"send x 0\nsend x +12\nsend x [1, \"a b\"]\t\r\nsend x #129 null\n",
+       {"send x 0300000000", "send x 030c000000", "send x 0c0203010000000703612062",
+        "send x 8100"}},
+      {"send x zz\nsend x\nsend x 00 00\nsend x [1,\n",
+       {"error 1 expected a value at column 8, found 'z'",
+        "error 2 send needs a channel and a message",
+        "error 3 expected the end of the line at column 11, found '0'",
+        "error 4 expected a value at column 11, found the end of the line"}},
+      // Columns count characters, not bytes.
+      {"send канал \"Тилборн\" x\nsend x [1 ё]\n",
+       {"error 1 expected the end of the line at column 22, found 'x'",
+        "error 2 expected ',' or ']' at column 11, found 'ё'"}},
+      // An expectation checks the reply to the send before it.
+      {"send x 00\nexpect [null]\nexpect -\nexpect  0C0100 \n",
+       {"send x 00", "expect 0c0100", "expect -", "expect 0c0100"}},
+      {"expect 00\nsend x zz\nexpect 00\nwait 1\nexpect 00\nsend x 01\nexpect 00\nexpect\n",
+       {"error 1 expect has no reply to check: no send before it",
+        "error 2 expected a value at column 8, found 'z'",
+        "error 3 expect has no reply to check: the send on line 2 could not be read", "wait 1",
+        "error 5 expect has no reply to check: the send on line 2 could not be read", "send x 01",
+        "expect 00", "error 8 expect needs a message"}},
+      {"expect [1 2]\n", {"error 1 expected ',' or ']' at column 11, found '2'"}},
       {"wait 0\nwait 1500\nwait -1\nwait 1x\nwait\nwait 9999999999\n",
        {"wait 0", "wait 1500", "error 3 wait needs a number of milliseconds",
         "error 4 wait needs a number of milliseconds",

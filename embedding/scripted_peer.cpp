@@ -44,6 +44,21 @@ void ScriptedPeer::Turn() {
       host_->SendToHost(step.channel, step.message);
       return;
     }
+    case PeerStep::Kind::kExpect: {
+      std::vector<uint8_t> reply;
+      {
+        std::lock_guard<std::mutex> guard(mutex_);
+        reply = last_reply_;
+      }
+      // A match says nothing, so that a transcript of a passing script reads as before.
+      if (reply != step.message) {
+        WriteTranscriptLine("peer: mismatch " + std::to_string(step.line) + " got " +
+                            MessageText(reply.data(), reply.size()) + " want " +
+                            MessageText(step.message.data(), step.message.size()));
+      }
+      host_->ScheduleTurn(0);
+      return;
+    }
     case PeerStep::Kind::kWait:
       host_->ScheduleTurn(step.milliseconds);
       return;
@@ -63,6 +78,7 @@ void ScriptedPeer::OnReply(const std::string& channel, const uint8_t* data, size
     std::lock_guard<std::mutex> guard(mutex_);
     if (!waiting_ || ended_) return;
     waiting_ = false;
+    last_reply_.assign(data, data + size);
     // Written while the outstanding send is settled, so a reply never races Shutdown.
     WriteTranscriptLine("peer: reply " + channel + " " + TranscriptHex(data, size));
   }

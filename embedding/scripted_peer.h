@@ -47,9 +47,10 @@ class ScriptedPeer {
   bool started_ = false;  // UI thread only
   size_t next_step_ = 0;  // UI thread only
   std::mutex mutex_;
-  bool waiting_ = false;         // guarded by mutex_
-  std::string waiting_channel_;  // guarded by mutex_
-  bool ended_ = false;           // guarded by mutex_
+  bool waiting_ = false;             // guarded by mutex_
+  std::string waiting_channel_;      // guarded by mutex_
+  std::vector<uint8_t> last_reply_;  // guarded by mutex_; what `expect` checks
+  bool ended_ = false;               // guarded by mutex_
 };
 
 // Writes one transcript line to standard output and flushes it.

@@ -1,12 +1,23 @@
 """Reads a heartbeat file (a FlatBuffers buffer of StoredHeartbeatsTable) without FlatBuffers.
 
-Usage: heartbeat_file.py FILE...   prints each file as JSON
+Usage: heartbeat_file.py FILE_OR_APP_NAME...   prints each file as JSON
+
+An argument that is not a file is taken as an app name, and its heartbeat file is looked for
+in the local application-data folder of every user of the project's Wine prefix
+(TILBORN_WINEPREFIX, else build/wine).
 
 Root table: 0 last_recorded_date (string), 1 agent_dates (vector of AgentDatesTable);
 AgentDatesTable: 0 agent (string), 1 dates (vector of string).
 """
 
+import glob
+import os
 import struct
+import sys
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+# Characters that an app name loses on its way into the file name.
+UNSAFE_NAME_CHARACTERS = '/\\?%*:|<>.,;="'
 
 
 def _u32(data, at):
@@ -56,17 +67,33 @@ def read(data):
     return _string(data, _field(data, root, 0)), agents
 
 
-def main(paths):
-    """Prints each heartbeat file given on the command line as JSON."""
+def files_of_app(name):
+    """The heartbeat files of the app `name` under the project's Wine prefix."""
+    prefix = os.environ.get("TILBORN_WINEPREFIX", os.path.join(ROOT, "build", "wine"))
+    file_name = "heartbeats-" + "".join(c for c in name if c not in UNSAFE_NAME_CHARACTERS)
+    pattern = os.path.join(glob.escape(prefix), "drive_c", "users", "*", "AppData", "Local",
+                           "firebase-heartbeat", glob.escape(file_name))
+    return sorted(glob.glob(pattern))
+
+
+def main(arguments):
+    """Prints each heartbeat file named on the command line as JSON; 1 when one is missing."""
     import json
-    for path in paths:
-        with open(path, "rb") as f:
-            last, agents = read(f.read())
-        print(json.dumps({"file": path, "last_recorded_date": last,
-                          "agent_dates": [{"agent": a, "dates": d} for a, d in agents]},
-                         ensure_ascii=False, indent=2))
+    code = 0
+    for argument in arguments:
+        paths = [argument] if os.path.isfile(argument) else files_of_app(argument)
+        if not paths:
+            print("no heartbeat file %s, and no app of that name in the Wine prefix" % argument,
+                  file=sys.stderr)
+            code = 1
+        for path in paths:
+            with open(path, "rb") as f:
+                last, agents = read(f.read())
+            print(json.dumps({"file": path, "last_recorded_date": last,
+                              "agent_dates": [{"agent": a, "dates": d} for a, d in agents]},
+                             ensure_ascii=False, indent=2))
+    return code
 
 
 if __name__ == "__main__":
-    import sys
-    main(sys.argv[1:])
+    sys.exit(main(sys.argv[1:]))

@@ -252,6 +252,24 @@ class ArgumentsTest(SandboxTest):
         self.assertEqual(out, ["peer: args []"])
 
 
+class DemoScriptTest(SandboxTest):
+    def test_the_demo_meets_its_own_expectations(self):
+        """The shipped demo script, with the sample configuration beside it, as make run plays it."""
+        with open(os.path.join(self.sandbox.bundle, "data", "app.so"), encoding="utf-8") as f:
+            script = f.read().splitlines()
+        with open(os.path.join(ROOT, "host", "demo", "google-services-desktop.json"),
+                  encoding="utf-8") as f:
+            self.sandbox.write_work_file("google-services-desktop.json", f.read())
+        self.sandbox.write_script(script + ["quit"])
+        code, out, err = self.sandbox.run()
+        self.assertEqual(code, 0, err)
+        peer = [line for line in out if line.startswith("peer: ")]
+        self.assertEqual(len([line for line in peer if line.startswith("peer: reply ")]), 5, out)
+        self.assertEqual(
+            [line for line in peer if line.split(" ")[1] in ("mismatch", "noreply", "error")], [],
+            out)
+
+
 class MissingApplicationLibraryTest(SandboxTest):
     def test_exits_with_1_and_shows_no_window(self):
         os.remove(os.path.join(self.sandbox.bundle, "data", "app.so"))

@@ -1,0 +1,85 @@
+#include "embedding/value_notation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace embedding {
+namespace {
+
+TEST(ValueNotationTest, SaysWhereReadingStoppedAndWhatWasExpected) {
+  struct Case {
+    std::string text;
+    std::string error;  // "<offset> <expected>"
+  };
+  const std::string deep(256, '[');
+  const Case cases[] = {
+      {"", "0 a value"},
+      {"   ", "3 a value"},
+      {"nul", "0 a value"},
+      {"nullx", "0 a value"},
+      {"[1, 2", "5 ',' or ']'"},
+      {"[1 2]", "3 ',' or ']'"},
+      {"[1,]", "3 a value"},
+      {"[,]", "1 a value"},
+      {"{1 2}", "3 ':'"},
+      {"{1: 2,", "6 a value"},
+      {"{1: 2]", "5 ',' or '}'"},
+      {"{\"a\": 1, \"a\": 2}", "9 a key the map does not hold yet"},
+      {"1 2", "2 the end of the line"},
+      {"[1] x", "4 the end of the line"},
+      {"-", "1 a digit"},
+      {"-x", "1 a number"},
+      {"1.", "2 a digit"},
+      {"1.5e", "4 a digit"},
+      {"1.5L", "3 the end of the line"},
+      {"+NaN", "0 a number"},
+      {"9223372036854775808", "0 an integer from -9223372036854775808 to 9223372036854775807"},
+      {"-9223372036854775809", "0 an integer from -9223372036854775808 to 9223372036854775807"},
+      {"1e400", "0 a number a double can hold"},
+      {"\"abc", "4 '\"' closing the string"},
+      {"\"a\tb\"", "2 an escape such as \\t in place of a control character"},
+      {"\"\\q\"", "1 an escape: \\\" \\\\ \\/ \\b \\f \\n \\r \\t or \\uXXXX"},
+      {"\"\\u12g4\"", "3 four hex digits"},
+      {"\"\\udc00\"", "1 a character escape, not half a surrogate pair"},
+      {"\"\\ud800x\"", "7 the second half of the surrogate pair (\\uDC00 to \\uDFFF)"},
+      {"\"\\ud800\\u0041\"", "7 the second half of the surrogate pair (\\uDC00 to \\uDFFF)"},
+      {"u8[0a f]", "6 two hex digits or ']'"},
+      {"u8[0a, ff]", "5 two hex digits or ']'"},
+      {"u8 [0a]", "2 '[' right after u8"},
+      {"i32[2147483648]", "4 an integer from -2147483648 to 2147483647"},
+      {"i32[1L]", "4 an integer from -2147483648 to 2147483647"},
+      {"i32[1.0]", "4 an integer from -2147483648 to 2147483647"},
+      {"i64[1, x]", "7 a number"},
+      {"f32[1e39]", "4 a number a 32-bit float can hold"},
+      {"f64[1L]", "4 a number a double can hold"},
+      {"#12[]", "1 a type byte from 128 to 255"},
+      {"#127[]", "1 a type byte from 128 to 255"},
+      {"#256[]", "1 a type byte from 128 to 255"},
+      {"#129", "4 a value"},
+      {"[#129]", "5 a value"},
+      {deep + "[]", "256 at most 256 levels of nesting"},
+      {"#129" + deep.substr(1), "259 at most 256 levels of nesting"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    flutter::EncodableValue value;
+    NotationError error;
+    ASSERT_FALSE(ParseValue(c.text, &value, &error));
+    EXPECT_EQ(std::to_string(error.offset) + " " + error.expected, c.error);
+  }
+}
+
+TEST(ValueNotationTest, NestsAsDeepAsTheCodecReads) {
+  // 255 lists around a null: the deepest message the codec's reader accepts.
+  const std::string text = std::string(255, '[') + "null" + std::string(255, ']');
+  flutter::EncodableValue value;
+  NotationError error;
+  ASSERT_TRUE(ParseValue(text, &value, &error)) << error.expected << " at " << error.offset;
+  std::string printed;
+  ASSERT_TRUE(PrintValue(value, &printed));
+  EXPECT_EQ(printed, text);
+}
+
+}  // namespace
+}  // namespace embedding
