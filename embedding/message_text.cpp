@@ -10,21 +10,11 @@ namespace embedding {
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Scripts written before the notation existed hold hex, so every text that reads as hex
 // keeps meaning those bytes.
 bool IsHex(std::string_view text) {
-  if (text.empty() || text.size() % 2 != 0) return false;
-  for (char c : text) {
-    if (HexDigit(c) < 0) return false;
-  }
-  return true;
+  std::vector<uint8_t> bytes;
+  return ParseHex(text, &bytes);
 }
 
 const flutter::StandardMessageCodec& Codec() {
@@ -55,12 +45,7 @@ std::string MessageText(const uint8_t* data, size_t size) {
 bool ParseMessageText(std::string_view text, std::vector<uint8_t>* message, NotationError* error) {
   message->clear();
   if (text == "-") return true;
-  if (IsHex(text)) {
-    for (size_t i = 0; i < text.size(); i += 2) {
-      message->push_back(static_cast<uint8_t>(HexDigit(text[i]) * 16 + HexDigit(text[i + 1])));
-    }
-    return true;
-  }
+  if (ParseHex(text, message)) return true;
   flutter::EncodableValue value;
   if (!ParseValue(text, &value, error)) return false;
   *message = *Codec().EncodeMessage(value);

@@ -622,4 +622,18 @@ bool ParseValue(std::string_view text, EncodableValue* value, NotationError* err
   return Parser(text).ParseWhole(value, error);
 }
 
+bool ParseHex(std::string_view text, std::vector<uint8_t>* bytes) {
+  if (text.empty() || text.size() % 2 != 0) return false;
+  std::vector<uint8_t> read;
+  read.reserve(text.size() / 2);
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const int high = HexValue(text[i]);
+    const int low = HexValue(text[i + 1]);
+    if (high < 0 || low < 0) return false;
+    read.push_back(static_cast<uint8_t>(high * 16 + low));
+  }
+  *bytes = std::move(read);
+  return true;
+}
+
 }  // namespace embedding

@@ -2,8 +2,10 @@
 #define EMBEDDING_VALUE_NOTATION_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "flutter/encodable_value.h"
 
@@ -33,6 +35,10 @@ bool PrintValue(const flutter::EncodableValue& value, std::string* text);
 // Reads the one value that `text` holds (spaces and tabs around it allowed); `#` values
 // become ExtensionRecords. Nesting is bounded as the codec bounds it when reading.
 bool ParseValue(std::string_view text, flutter::EncodableValue* value, NotationError* error);
+
+// The bytes that `text` writes as pairs of hex digits (any case, nothing between them); false
+// for any other text, the empty one included.
+bool ParseHex(std::string_view text, std::vector<uint8_t>* bytes);
 
 }  // namespace embedding
 
