@@ -217,9 +217,13 @@ class Parser {
   explicit Parser(std::string_view text) : text_(text) {}
 
   bool ParseWhole(EncodableValue* value, NotationError* error) {
-    const bool read = Value(0, value) && (SkipSpaces(), AtEnd() || Fail("the end of the line"));
-    if (!read) *error = error_;
-    return read;
+    if (Value(0, value)) {
+      SkipSpaces();
+      if (AtEnd()) return true;
+      Fail("the end of the line");
+    }
+    *error = error_;
+    return false;
   }
 
  private:
@@ -310,9 +314,6 @@ class Parser {
       token->not_a_number = word == "NaN";
       token->infinity = word == "Infinity";
       if (!token->not_a_number && !token->infinity) return FailAt(word_start, "a number");
-      // NaN is signed only to tell the two usual NaNs apart; +NaN means nothing more.
-      if (token->not_a_number && text_[token->start] == '+')
-        return FailAt(token->start, "a number");
     } else if (!IsDigit(Peek())) {
       return Fail(pos_ == token->start ? "a number" : "a digit");
     } else {

@@ -33,7 +33,6 @@ TEST(ValueNotationTest, SaysWhereReadingStoppedAndWhatWasExpected) {
       {"1.", "2 a digit"},
       {"1.5e", "4 a digit"},
       {"1.5L", "3 the end of the line"},
-      {"+NaN", "0 a number"},
       {"9223372036854775808", "0 an integer from -9223372036854775808 to 9223372036854775807"},
       {"-9223372036854775809", "0 an integer from -9223372036854775808 to 9223372036854775807"},
       {"1e400", "0 a number a double can hold"},

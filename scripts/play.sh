@@ -8,9 +8,10 @@
 # google-services-desktop.json), on the virtual X display when there is no DISPLAY; the
 # arguments reach the Dart side. Its output is shown and kept in build/windows/play/transcript.txt.
 #
-# Exit status 0 only when the program exited with 0 and the transcript holds no `mismatch`,
-# `noreply` or `error` line of the peer; the last line printed is the verdict. A program still
-# running after PLAY_TIMEOUT seconds (default 120) has its window closed.
+# Exit status 0 only when the program exited with 0 by itself and the transcript holds no
+# `mismatch`, `noreply` or `error` line of the peer; the last line printed is the verdict. A
+# program still running after PLAY_TIMEOUT seconds (default 120) has its window closed, and
+# fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TILBORN_BUILD_DIR:-$root/build/windows}"
@@ -57,8 +58,10 @@ trap 'kill "$app" 2>/dev/null || true' EXIT
 tail -n +1 -f --pid="$app" "$transcript" &
 shown=$!
 deadline=$((SECONDS + timeout))
+timed_out=0
 while kill -0 "$app" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.5; done
 if kill -0 "$app" 2>/dev/null; then
+  timed_out=1
   say "still running after $timeout s: closing the window"
   "$wine_env" run "$build/bin/window_probe.exe" close 10000 >/dev/null 2>&1 || true
   for _ in $(seq 20); do kill -0 "$app" 2>/dev/null || break; sleep 0.5; done
@@ -73,7 +76,8 @@ mismatches=$(count mismatch)
 noreplies=$(count noreply)
 errors=$(count error)
 summary="exit code $code, $mismatches mismatch, $noreplies noreply, $errors error lines"
-if [ "$code" -eq 0 ] && [ "$mismatches" -eq 0 ] && [ "$noreplies" -eq 0 ] && [ "$errors" -eq 0 ]; then
+if [ "$timed_out" -eq 1 ]; then summary="stopped after $timeout s, $summary"; fi
+if [ "$timed_out" -eq 0 ] && [ "$code" -eq 0 ] && [ "$mismatches" -eq 0 ] && [ "$noreplies" -eq 0 ] && [ "$errors" -eq 0 ]; then
   say "PASS $script ($summary)"
   exit 0
 fi
