@@ -2,6 +2,7 @@
 
 #include <flatbuffers/idl.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,8 @@ void WarnAboutEmptyFields(const FirebaseAppOptions& options) {
 }
 
 // The parser's text as one log line. The parser puts each warning it collected on a line
-// of its own ahead of the error, and text that declares schema tables can make it warn;
-// a configuration file must not be able to split or add lines in the process log.
+// of its own ahead of the error; a configuration file must not be able to split or add
+// lines in the process log.
 std::string OneLine(const std::string& text) {
   std::string line;
   line.reserve(text.size());
@@ -95,19 +96,9 @@ std::string OneLine(const std::string& text) {
   return line;
 }
 
-}  // namespace
-
-bool LoadDefaultOptions(FirebaseAppOptions& options) {
-  for (const char* name : kConfigFileNames) {
-    if (ReadConfigFile(name, options)) return true;
-  }
-  SystemLogger::Instance().Log(
-      kLogLevelError, "Unable to load Firebase app options ([%s, %s] are missing or malformed)",
-      kConfigFileNames[0], kConfigFileNames[1]);
-  return false;
-}
-
-bool ReadConfigFile(const char* file_name, FirebaseAppOptions& options) {
+// Reads the file `file_name` whole into `text`, with a terminating NUL after its bytes.
+// False when it cannot be opened, is larger than kMaxConfigFileSize or reads short.
+bool ReadWholeFile(const char* file_name, std::vector<char>& text) {
   ScopedFile file = OpenFileForReading(file_name);
   if (!file) return false;
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
@@ -115,16 +106,20 @@ bool ReadConfigFile(const char* file_name, FirebaseAppOptions& options) {
   if (size < 0 || size > kMaxConfigFileSize) return false;
   if (std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
   // One byte more for the terminator the parser needs.
-  std::vector<char> text(static_cast<size_t>(size) + 1);
-  if (std::fread(text.data(), 1, static_cast<size_t>(size), file.get()) !=
-      static_cast<size_t>(size)) {
-    return false;
-  }
-  text[static_cast<size_t>(size)] = '\0';
-  return ParseConfigText(text.data(), options);
+  text.assign(static_cast<size_t>(size) + 1, '\0');
+  return std::fread(text.data(), 1, static_cast<size_t>(size), file.get()) ==
+         static_cast<size_t>(size);
 }
 
-bool ParseConfigText(const char* text, FirebaseAppOptions& options) {
+void LogParseFailure(const char* reason) {
+  SystemLogger::Instance().Log(kLogLevelError,
+                               "Failed to parse Firebase config: %s. Check the config string "
+                               "passed to App::CreateFromJsonConfig()",
+                               reason);
+}
+
+// ParseConfigText without its guard against exceptions.
+bool ParseDocument(const char* text, FirebaseAppOptions& options) {
   flatbuffers::IDLOptions parser_options;
   // Project descriptions carry many keys the runtime has no use for, at every level.
   parser_options.skip_unexpected_fields_in_json = true;
@@ -134,19 +129,17 @@ bool ParseConfigText(const char* text, FirebaseAppOptions& options) {
   FIREBASE_ASSERT_MESSAGE(parse_schema_ok, "Failed to load Firebase resource schema: %s.",
                           parser.error_.c_str());
 
-  if (!parser.Parse(text)) {
-    SystemLogger::Instance().Log(kLogLevelError,
-                                 "Failed to parse Firebase config: %s. Check the config string "
-                                 "passed to App::CreateFromJsonConfig()",
-                                 OneLine(parser.error_).c_str());
+  // The JSON entry of the parser takes one document and nothing else. Its general entry
+  // would also read schema declarations ahead of the document: `include` opens other files
+  // past the size cap, and text that only declares types leaves no document at all.
+  if (!parser.ParseJson(text)) {
+    LogParseFailure(OneLine(parser.error_).c_str());
     return false;
   }
 
   flatbuffers::Verifier verifier(parser.builder_.GetBufferPointer(), parser.builder_.GetSize());
   if (!fbs::VerifyGoogleServicesBuffer(verifier)) {
-    SystemLogger::Instance().Log(kLogLevelError,
-                                 "Failed to parse Firebase config: integrity check failed. Check "
-                                 "the config string passed to App::CreateFromJsonConfig()");
+    LogParseFailure("integrity check failed");
     return false;
   }
   const fbs::GoogleServices& document = *fbs::GetGoogleServices(parser.builder_.GetBufferPointer());
@@ -168,6 +161,40 @@ bool ParseConfigText(const char* text, FirebaseAppOptions& options) {
   }
   WarnAboutEmptyFields(options);
   return accepted;
+}
+
+}  // namespace
+
+bool LoadDefaultOptions(FirebaseAppOptions& options) {
+  for (const char* name : kConfigFileNames) {
+    if (ReadConfigFile(name, options)) return true;
+  }
+  SystemLogger::Instance().Log(
+      kLogLevelError, "Unable to load Firebase app options ([%s, %s] are missing or malformed)",
+      kConfigFileNames[0], kConfigFileNames[1]);
+  return false;
+}
+
+bool ReadConfigFile(const char* file_name, FirebaseAppOptions& options) {
+  std::vector<char> text;
+  try {
+    if (!ReadWholeFile(file_name, text)) return false;
+  } catch (const std::exception&) {
+    // Memory for the name or the text: the file counts as unreadable.
+    return false;
+  }
+  return ParseConfigText(text.data(), options);
+}
+
+bool ParseConfigText(const char* text, FirebaseAppOptions& options) {
+  // Nothing the parser or the copies throw may reach the caller: the file is then refused
+  // like any other that cannot be read as a project description.
+  try {
+    return ParseDocument(text, options);
+  } catch (const std::exception& failure) {
+    LogParseFailure(failure.what());
+    return false;
+  }
 }
 
 }  // namespace firebase

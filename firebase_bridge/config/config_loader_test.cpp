@@ -219,8 +219,9 @@ TEST(ParseConfigTextTest, TakesWhatTheRulesPickAndWarnsAboutEmptyFields) {
 
 TEST(ParseConfigTextTest, RefusedTextLogsTheParserReasonAndChangesNothing) {
   const FirebaseAppOptions kBefore = {"n", "k", "a", "u", "t", "s", "b", "p"};
+  const std::string complete = kComplete;
   const struct {
-    const char* text;
+    std::string text;
     int line;
     int column;
     const char* message;
@@ -230,7 +231,7 @@ TEST(ParseConfigTextTest, RefusedTextLogsTheParserReasonAndChangesNothing) {
       {"// Download your google-services.json file from the console\n", 2, 0,
        "input file is empty"},
       {"/* c */", 1, 7, "input file is empty"},
-      {"[]", 1, 1, "declaration expected"},
+      {"[]", 1, 1, "expecting: { instead got: ["},
       {R"({"project_info": {"project_id": 1}})", 1, 33,
        "expecting: string constant instead got: integer constant"},
       {R"({"client": {}})", 1, 12, "expecting: [ instead got: {"},
@@ -238,12 +239,26 @@ TEST(ParseConfigTextTest, RefusedTextLogsTheParserReasonAndChangesNothing) {
       {R"({"project_info": {"firebase_url": "a", "firebase_url": "b"}})", 1, 59,
        "field set more than once: firebase_url"},
       {R"({"project_info": {"project_id": "p")", 1, 35, "expecting: , instead got: end of file"},
+      // The parser also reads schema declarations: none may come before or after the one
+      // document, and text that only declares types has no document at all.
+      {"union x{}", 1, 5, "expecting: { instead got: union"},
+      {"table x { project: string; }", 1, 5, "expecting: { instead got: table"},
+      {"include \"x\";\n" + complete, 1, 7, "expecting: { instead got: include"},
+      {"table T { Bad: int; }\r\n" + complete, 1, 5, "expecting: { instead got: table"},
+      {R"(table x { project_number: string; } root_type x; {"project_number": "p"})", 1, 5,
+       "expecting: { instead got: table"},
+      {"namespace firebase.fbs;\n" + complete, 1, 9, "expecting: { instead got: namespace"},
+      {"attribute \"a\";\n" + complete, 1, 9, "expecting: { instead got: attribute"},
+      {complete + "\ntable x {}", 26, 5, "expecting: end of file instead got: table"},
+      {complete + "\nroot_type ProjectInfo;", 26, 9,
+       "expecting: end of file instead got: root_type"},
+      {complete + "\n" + complete, 26, 1, "expecting: end of file instead got: {"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     LogCapture capture;
     FirebaseAppOptions options = kBefore;
-    EXPECT_FALSE(ParseConfigText(c.text, options));
+    EXPECT_FALSE(ParseConfigText(c.text.c_str(), options));
     EXPECT_EQ(options, kBefore);
     EXPECT_THAT(capture.Lines(), ElementsAre(ParseErrorLine(c.line, c.column, c.message)));
   }
@@ -256,31 +271,6 @@ TEST(ParseConfigTextTest, NestingBeyondTheParserDepthIsRefused) {
   EXPECT_FALSE(ParseConfigText(deep.c_str(), options));
   EXPECT_THAT(capture.Lines(),
               ElementsAre(ParseErrorLine(1, 76, "maximum parsing depth 65 reached")));
-}
-
-TEST(ParseConfigTextTest, ParserWarningsAndErrorStayOnOneLogLine) {
-  // Text that declares schema tables collects parser warnings ahead of the error.
-  LogCapture capture;
-  FirebaseAppOptions options;
-  EXPECT_FALSE(ParseConfigText("table T { Bad: int; }\r\n{", options));
-  EXPECT_THAT(capture.Lines(),
-              ElementsAre("ERROR: Failed to parse Firebase config: " + ParserPosition(1, 13) +
-                          ": warning: field names should be lowercase snake_case, got: Bad; " +
-                          ParserPosition(2, 1) +
-                          ": error: expecting: identifier instead got: end of file. Check the "
-                          "config string passed to App::CreateFromJsonConfig()"));
-}
-
-TEST(ParseConfigTextTest, TextThatBuildsAnotherRootTypeFailsTheIntegrityCheck) {
-  const FirebaseAppOptions kBefore = {"n", "k", "a", "u", "t", "s", "b", "p"};
-  LogCapture capture;
-  FirebaseAppOptions options = kBefore;
-  EXPECT_FALSE(ParseConfigText(
-      R"(table x { project_number: string; } root_type x; {"project_number": "p"})", options));
-  EXPECT_EQ(options, kBefore);
-  EXPECT_THAT(capture.Lines(),
-              ElementsAre("ERROR: Failed to parse Firebase config: integrity check failed. Check "
-                          "the config string passed to App::CreateFromJsonConfig()"));
 }
 
 // Loading from the working directory.
