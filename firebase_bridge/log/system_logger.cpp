@@ -1,6 +1,7 @@
 #include "firebase_bridge/log/system_logger.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "firebase_bridge/log/debugger_output.h"
 
@@ -9,6 +10,62 @@ namespace {
 
 // 510 characters of text and the terminator.
 constexpr size_t kLineBufferSize = 511;
+
+// Writes the escaped form of one character that could end or disturb a line (a C0 control
+// character, DEL, a C1 control character or a Unicode line or paragraph separator) that
+// starts `text`, and returns how many bytes of `text` it stands for; 0 for anything else.
+size_t EscapeControl(const char* text, char (&escaped)[8]) {
+  const auto byte = [text](size_t i) { return static_cast<unsigned char>(text[i]); };
+  switch (byte(0)) {
+    case '\n':
+      std::snprintf(escaped, sizeof(escaped), "\\n");
+      return 1;
+    case '\r':
+      std::snprintf(escaped, sizeof(escaped), "\\r");
+      return 1;
+    case '\t':
+      std::snprintf(escaped, sizeof(escaped), "\\t");
+      return 1;
+  }
+  if (byte(0) < 0x20 || byte(0) == 0x7F) {
+    std::snprintf(escaped, sizeof(escaped), "\\x%02X", byte(0));
+    return 1;
+  }
+  // U+0080 to U+009F, NEL among them, in UTF-8.
+  if (byte(0) == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F) {
+    std::snprintf(escaped, sizeof(escaped), "\\u%04X", byte(1));
+    return 2;
+  }
+  // U+2028 and U+2029 in UTF-8.
+  if (byte(0) == 0xE2 && byte(1) == 0x80 && (byte(2) == 0xA8 || byte(2) == 0xA9)) {
+    std::snprintf(escaped, sizeof(escaped), "\\u%04X", 0x2000 + (byte(2) - 0x80));
+    return 3;
+  }
+  return 0;
+}
+
+// Copies `text` into `line` with every character that could end or disturb the line shown
+// escaped, so that outside text inside a line (a name, a path, a parser's message) can
+// neither break it nor forge another. Everything else, UTF-8 text included, stays as it is.
+// The copy stops before an escape that would not fit whole.
+void EscapeLine(const char* text, char (&line)[kLineBufferSize]) {
+  size_t length = 0;
+  while (*text != '\0') {
+    char escaped[8];
+    const size_t consumed = EscapeControl(text, escaped);
+    if (consumed == 0) {
+      if (length + 1 >= kLineBufferSize) break;
+      line[length++] = *text++;
+      continue;
+    }
+    const size_t size = std::strlen(escaped);
+    if (length + size >= kLineBufferSize) break;
+    std::memcpy(line + length, escaped, size);
+    length += size;
+    text += consumed;
+  }
+  line[length] = '\0';
+}
 
 }  // namespace
 
@@ -48,7 +105,11 @@ void SystemLogger::LogV(LogLevel level, const char* format, va_list args) {
   char text[kLineBufferSize];
   // vsnprintf cuts longer text and always terminates it.
   if (std::vsnprintf(text, sizeof(text), format, args) < 0) text[0] = '\0';
-  Write(level, text);
+  // The formats themselves hold no line breaks, so escaping the whole line touches only the
+  // text passed in.
+  char line[kLineBufferSize];
+  EscapeLine(text, line);
+  Write(level, line);
 }
 
 void SystemLogger::SetOutputForTesting(std::FILE* stream) {

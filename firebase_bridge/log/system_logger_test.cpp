@@ -23,7 +23,8 @@ TEST(SystemLoggerTest, WritesEachLevelAtOrAboveInfoWithItsPrefix) {
   log.Log(kLogLevelInfo, "info %d", 2);
   log.Log(kLogLevelWarning, "warning %s", "three");
   log.Log(kLogLevelError, "error %c", '4');
-  EXPECT_THAT(capture.Lines(), ElementsAre("INFO: info 2", "WARNING: warning three", "ERROR: error 4"));
+  EXPECT_THAT(capture.Lines(),
+              ElementsAre("INFO: info 2", "WARNING: warning three", "ERROR: error 4"));
 }
 
 TEST(SystemLoggerTest, CutsTextAt510Characters) {
@@ -45,6 +46,55 @@ TEST(SystemLoggerTest, OutsideTextIsNeverAFormat) {
   const char* hostile = "%s%n%x %d";
   SystemLogger::Instance().Log(kLogLevelError, "App %s already created.", hostile);
   EXPECT_THAT(capture.Lines(), ElementsAre("ERROR: App %s%n%x %d already created."));
+}
+
+TEST(SystemLoggerTest, OutsideTextCannotBreakOrForgeALine) {
+  const struct {
+    const char* name;
+    std::string outside;
+    std::string shown;
+  } cases[] = {
+      {"line feed", "a\nERROR: forged", "a\\nERROR: forged"},
+      {"carriage return and tab", "a\r\tb", "a\\r\\tb"},
+      {"other control characters", "\x01\x1b[31m\x7f", "\\x01\\x1B[31m\\x7F"},
+      {"next line and separators",
+       "a\xc2\x85"
+       "b\xe2\x80\xa8"
+       "c\xe2\x80\xa9",
+       "a\\u0085b\\u2028c\\u2029"},
+      {"Cyrillic, other UTF-8 and backslashes stay",
+       "\xd0\xa1\xd0\xb5\xd1\x80\xd0\xb8\xd0\xb0\xd0\xbb \xc2\xa0\xe2\x80\xa7 C:\\x\\n",
+       "\xd0\xa1\xd0\xb5\xd1\x80\xd0\xb8\xd0\xb0\xd0\xbb \xc2\xa0\xe2\x80\xa7 C:\\x\\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture capture;
+    Logger app_logger(SystemLogger::Instance());
+    app_logger.Log(kLogLevelError, "App %s already created.", c.outside.c_str());
+    EXPECT_THAT(capture.Lines(), ElementsAre("ERROR: App " + c.shown + " already created."));
+  }
+}
+
+std::string Repeat(const std::string& piece, size_t times) {
+  std::string text;
+  for (size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+TEST(SystemLoggerTest, EscapesCountTowardTheCutAndAreNeverSplit) {
+  struct Case {
+    std::string text;
+    std::string written;
+  };
+  const std::string x508(508, 'x');
+  const std::string x509(509, 'x');
+  for (const Case& c : {Case{x508 + "\n", x508 + "\\n"}, Case{x509 + "\n", x509},
+                        Case{x508 + "\x02", x508}, Case{Repeat("\n", 300), Repeat("\\n", 255)}}) {
+    SCOPED_TRACE(c.text.size());
+    LogCapture capture;
+    SystemLogger::Instance().Log(kLogLevelInfo, "%s", c.text.c_str());
+    EXPECT_THAT(capture.Lines(), ElementsAre("INFO: " + c.written));
+  }
 }
 
 TEST(LoggerTest, PassesLinesToTheProcessLogUnderTheSameThreshold) {
