@@ -25,11 +25,7 @@ AppRegistry& AppRegistry::Instance() {
 AppRegistry::AppRegistry(LibraryRegistry& libraries) : libraries_(libraries) {}
 
 App* AppRegistry::CreateApp(const FirebaseAppOptions& options, const std::string& name) {
-  if (App* existing = FindApp(name)) {
-    SystemLogger::Instance().Log(
-        kLogLevelError, "App %s already created, options will not be applied.", name.c_str());
-    return existing;
-  }
+  if (App* existing = FindApp(name)) return Existing(*existing);
   SystemLogger::Instance().Log(kLogLevelDebug, "Creating Firebase App %s for %s", name.c_str(),
                                kRuntimeBanner);
 
@@ -43,21 +39,34 @@ App* AppRegistry::CreateApp(const FirebaseAppOptions& options, const std::string
   auto owned = std::make_unique<App>(name, std::move(completed));
   App* app = owned.get();
   const std::string heartbeat_key = app->options().package_name + "." + name;
-  Logger& logger = Insert(std::move(owned));
+  Logger* logger = Insert(std::move(owned));
+  // Another thread created the name while the options were completed: its app stays, and
+  // this one is dropped before anything else knows of it.
+  if (logger == nullptr) return Existing(*FindApp(name));
 
   // Made after the app is registered; only the folder and the empty file are created here,
   // the record itself runs on the controller's worker.
   app->set_heartbeat_controller(std::make_shared<heartbeat::HeartbeatController>(
-      heartbeat_key, logger, app->date_provider()));
+      heartbeat_key, *logger, app->date_provider()));
   app->heartbeat_controller()->RecordHeartbeat();
   return app;
 }
 
-Logger& AppRegistry::Insert(std::unique_ptr<App> app) {
+App* AppRegistry::Existing(App& app) {
+  SystemLogger::Instance().Log(
+      kLogLevelError, "App %s already created, options will not be applied.", app.name().c_str());
+  return &app;
+}
+
+Logger* AppRegistry::Insert(std::unique_ptr<App> app) {
   std::lock_guard<std::recursive_mutex> hold(RegistryLock());
   App* inserted = app.get();
   const std::string& name = inserted->name();
-  Entry& entry = entries_[name];
+  // Looked up and inserted in one hold of the lock: a name never gets a second app, which
+  // would destroy the first one while its creator still hands it out.
+  const auto [position, added] = entries_.try_emplace(name);
+  if (!added) return nullptr;
+  Entry& entry = position->second;
   entry.app = std::move(app);
   entry.logger = std::make_unique<Logger>(SystemLogger::Instance());
   if (name == kDefaultAppName) default_app_ = inserted;
@@ -70,7 +79,7 @@ Logger& AppRegistry::Insert(std::unique_ptr<App> app) {
       options.messaging_sender_id.c_str(), options.storage_bucket.c_str(),
       options.project_id.c_str(),
       static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(inserted)));
-  return *entry.logger;
+  return entry.logger.get();
 }
 
 App* AppRegistry::FindApp(const std::string& name) const {

@@ -18,7 +18,9 @@ constexpr char kDefaultAppName[] = "__FIRAPP_DEFAULT";
 
 // Every created app under its name, in byte-wise name order, each with its own logger. Apps
 // are never removed, so an App* stays valid for the registry's life. The registry lock
-// guards the entries; each lookup, listing and insertion holds it for its own duration only.
+// guards the entries; each lookup, listing and insertion holds it for its own duration only,
+// and an insertion checks the name again, so a name has one app even when two threads
+// create it at once.
 class AppRegistry {
  public:
   // The process-wide registry, made on first use and kept until the process ends; its apps
@@ -48,8 +50,11 @@ class AppRegistry {
     std::unique_ptr<App> app;
   };
 
-  // Inserts `app` and returns its new logger.
-  Logger& Insert(std::unique_ptr<App> app);
+  // Writes that `app` exists already and returns it.
+  static App* Existing(App& app);
+
+  // Inserts `app` and returns its new logger; null, dropping `app`, when its name is taken.
+  Logger* Insert(std::unique_ptr<App> app);
 
   LibraryRegistry& libraries_;
   std::map<std::string, Entry> entries_;  // guarded by RegistryLock()
