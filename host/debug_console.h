@@ -10,18 +10,22 @@ struct ConsoleCalls {
   std::function<bool()> alloc_console;
   // Reopens `stream` on the file `path`; true on success.
   std::function<bool(const char* path, const char* mode, FILE* stream)> reopen;
+  // A new descriptor for what `descriptor` refers to; negative when there is none.
+  std::function<int(int descriptor)> copy_descriptor;
   std::function<void(int from_descriptor, int to_descriptor)> duplicate_descriptor;
+  std::function<void(int descriptor)> close_descriptor;
   std::function<void()> sync_with_stdio;
   std::function<void()> resync_engine_output;
 
-  // The real calls: AllocConsole, freopen_s, _dup2, the iostream synchronisation switch and
-  // the embedding's FlutterDesktopResyncOutputStreams.
+  // The real calls: AllocConsole, freopen_s, _dup, _dup2, _close, the iostream
+  // synchronisation switch and the embedding's FlutterDesktopResyncOutputStreams.
   static ConsoleCalls System();
 };
 
 // Gives a process without a console a new one and points standard output and standard error
 // at it, then lets the engine embedding pick up the new streams. Does nothing when no
-// console can be allocated (for example because the process has one already).
+// console can be allocated (for example because the process has one already). A stream that
+// cannot be reopened on the console keeps the descriptor it had.
 void AttachDebugConsole();
 void AttachDebugConsole(const ConsoleCalls& calls);
 

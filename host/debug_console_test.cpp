@@ -1,8 +1,15 @@
 #include "host/debug_console.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <io.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,11 +17,13 @@ namespace {
 
 using ::testing::ElementsAreArray;
 
-// Console calls that record what is asked of them and fail where told to.
+// Console calls that record what is asked of them and fail where told to. Copies of
+// descriptor N are numbered 10 + N, or are refused when the descriptors are not open.
 struct RecordingConsole {
   bool alloc_succeeds = true;
   bool stdout_reopen_succeeds = true;
   bool stderr_reopen_succeeds = true;
+  bool descriptors_open = true;
   std::vector<std::string> calls;
 
   ConsoleCalls Calls() {
@@ -28,8 +37,15 @@ struct RecordingConsole {
       calls.push_back(std::string("reopen ") + name + " " + path + " " + mode);
       return stream == stdout ? stdout_reopen_succeeds : stderr_reopen_succeeds;
     };
+    console.copy_descriptor = [this](int descriptor) {
+      calls.push_back("dup " + std::to_string(descriptor));
+      return descriptors_open ? 10 + descriptor : -1;
+    };
     console.duplicate_descriptor = [this](int from, int to) {
       calls.push_back("dup2 " + std::to_string(from) + " " + std::to_string(to));
+    };
+    console.close_descriptor = [this](int descriptor) {
+      calls.push_back("close " + std::to_string(descriptor));
     };
     console.sync_with_stdio = [this] { calls.push_back("sync_with_stdio"); };
     console.resync_engine_output = [this] { calls.push_back("resync"); };
@@ -38,32 +54,54 @@ struct RecordingConsole {
 };
 
 TEST(AttachDebugConsoleTest, FollowsWhatTheConsoleAllows) {
-  const std::string dup_stdout_to_1 = "dup2 " + std::to_string(_fileno(stdout)) + " 1";
   const std::string dup_stdout_to_2 = "dup2 " + std::to_string(_fileno(stdout)) + " 2";
   struct Case {
     const char* name;
-    bool alloc, reopen_stdout, reopen_stderr;
+    bool alloc, reopen_stdout, reopen_stderr, descriptors_open;
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {"no console can be allocated: nothing else happens", false, true, true, {"AllocConsole"}},
+      {"no console can be allocated: nothing else happens",
+       false,
+       true,
+       true,
+       true,
+       {"AllocConsole"}},
       {"both streams reopened",
        true,
        true,
        true,
-       {"AllocConsole", "reopen stdout CONOUT$ w", "reopen stderr CONOUT$ w", "sync_with_stdio",
-        "resync"}},
-      {"standard output cannot be reopened",
+       true,
+       {"AllocConsole", "dup 1", "dup 2", "reopen stdout CONOUT$ w", "reopen stderr CONOUT$ w",
+        "sync_with_stdio", "resync", "close 12", "close 11"}},
+      {"standard output cannot be reopened: it keeps its descriptor",
        true,
        false,
        true,
-       {"AllocConsole", "reopen stdout CONOUT$ w", dup_stdout_to_1, "reopen stderr CONOUT$ w",
-        "sync_with_stdio", "resync"}},
-      {"standard error follows standard output",
+       true,
+       {"AllocConsole", "dup 1", "dup 2", "reopen stdout CONOUT$ w", "dup2 11 1",
+        "reopen stderr CONOUT$ w", "sync_with_stdio", "resync", "close 12", "close 11"}},
+      {"standard error follows standard output onto the console",
        true,
        true,
        false,
-       {"AllocConsole", "reopen stdout CONOUT$ w", "reopen stderr CONOUT$ w", dup_stdout_to_2,
+       true,
+       {"AllocConsole", "dup 1", "dup 2", "reopen stdout CONOUT$ w", "reopen stderr CONOUT$ w",
+        dup_stdout_to_2, "sync_with_stdio", "resync", "close 12", "close 11"}},
+      {"neither stream can be reopened: both keep their descriptors",
+       true,
+       false,
+       false,
+       true,
+       {"AllocConsole", "dup 1", "dup 2", "reopen stdout CONOUT$ w", "dup2 11 1",
+        "reopen stderr CONOUT$ w", "dup2 12 2", "sync_with_stdio", "resync", "close 12",
+        "close 11"}},
+      {"no standard descriptors to keep: nothing is copied back",
+       true,
+       false,
+       false,
+       false,
+       {"AllocConsole", "dup 1", "dup 2", "reopen stdout CONOUT$ w", "reopen stderr CONOUT$ w",
         "sync_with_stdio", "resync"}},
   };
   for (const Case& c : cases) {
@@ -72,9 +110,58 @@ TEST(AttachDebugConsoleTest, FollowsWhatTheConsoleAllows) {
     console.alloc_succeeds = c.alloc;
     console.stdout_reopen_succeeds = c.reopen_stdout;
     console.stderr_reopen_succeeds = c.reopen_stderr;
+    console.descriptors_open = c.descriptors_open;
     AttachDebugConsole(console.Calls());
     EXPECT_THAT(console.calls, ElementsAreArray(c.expected));
   }
+}
+
+// Reads the whole file `path`.
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(AttachDebugConsoleTest, StreamsThatCannotBeReopenedStillReachWhereTheyWent) {
+  // Descriptors 1 and 2 point at files of the test for a while; the real descriptor calls
+  // run, and each reopen fails the way a failed freopen_s does, after closing the stream's
+  // descriptor.
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const std::filesystem::path out_path = folder / "tilborn-console-out.txt";
+  const std::filesystem::path err_path = folder / "tilborn-console-err.txt";
+  const int out_file =
+      _wopen(out_path.c_str(), _O_CREAT | _O_TRUNC | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+  const int err_file =
+      _wopen(err_path.c_str(), _O_CREAT | _O_TRUNC | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+  ASSERT_GE(out_file, 0);
+  ASSERT_GE(err_file, 0);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int test_out = _dup(1);
+  const int test_err = _dup(2);
+  _dup2(out_file, 1);
+  _dup2(err_file, 2);
+
+  ConsoleCalls calls = ConsoleCalls::System();
+  calls.alloc_console = [] { return true; };
+  calls.reopen = [](const char*, const char*, FILE* stream) {
+    _close(_fileno(stream));
+    return false;
+  };
+  calls.resync_engine_output = [] {};
+  AttachDebugConsole(calls);
+  const int out_written = _write(1, "out", 3);
+  const int err_written = _write(2, "err", 3);
+
+  _dup2(test_out, 1);
+  _dup2(test_err, 2);
+  for (const int descriptor : {test_out, test_err, out_file, err_file}) _close(descriptor);
+  EXPECT_EQ(out_written, 3);
+  EXPECT_EQ(err_written, 3);
+  EXPECT_EQ(ReadFile(out_path), "out");
+  EXPECT_EQ(ReadFile(err_path), "err");
+  std::filesystem::remove(out_path);
+  std::filesystem::remove(err_path);
 }
 
 }  // namespace
