@@ -121,7 +121,12 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam,
       }
       return 0;
     case WM_DPICHANGED: {
+      // Any process can send the message, and without a suggested rectangle there is
+      // nothing to follow.
       const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      if (suggested == nullptr) {
+        return 0;
+      }
       SetWindowPos(window, nullptr, suggested->left, suggested->top,
                    suggested->right - suggested->left, suggested->bottom - suggested->top,
                    SWP_NOZORDER | SWP_NOACTIVATE);

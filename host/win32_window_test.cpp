@@ -415,6 +415,18 @@ TEST_F(Win32WindowTest, DpiChangeMovesTheWindowToTheSuggestedRectangle) {
             static_cast<UINT>(SWP_NOZORDER | SWP_NOACTIVATE));
 }
 
+TEST_F(Win32WindowTest, DpiChangeWithoutASuggestedRectangleLeavesTheWindow) {
+  RecordingWindow window;
+  ASSERT_TRUE(window.Open(kTitle, kOrigin, kSize));
+  const HWND handle = window.NativeHandle();
+  const RECT before = WindowBounds(handle);
+  window.position_flags.clear();
+
+  EXPECT_EQ(SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(120, 120), 0), 0);
+  EXPECT_EQ(Describe(WindowBounds(handle)), Describe(before));
+  EXPECT_THAT(window.position_flags, IsEmpty());
+}
+
 TEST_F(Win32WindowTest, ThemeFollowsTheLightThemeValue) {
   struct Case {
     const char* name;
