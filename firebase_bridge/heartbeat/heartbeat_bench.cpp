@@ -1,9 +1,13 @@
 // What a heartbeat record costs: a record that rewrites a full file, a record on a day that
-// is already recorded, and the work left on the creating (UI) thread.
+// is already recorded, and the work left on the creating (UI) thread; and what thousands of
+// apps hold once their records are done.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "firebase_bridge/app/library_registry.h"
@@ -12,6 +16,7 @@
 #include "firebase_bridge/heartbeat/heartbeat_controller.h"
 #include "firebase_bridge/heartbeat/heartbeat_store.h"
 #include "firebase_bridge/heartbeat/heartbeat_test_files.h"
+#include "firebase_bridge/heartbeat/process_usage.h"
 #include "firebase_bridge/heartbeat/temp_folder.h"
 
 namespace firebase {
@@ -120,6 +125,32 @@ void BM_ConstructAndQueueOnTheCreatingThread(benchmark::State& state) {
   if (!folder.HoldsFullFile(Day(29))) state.SkipWithError("the file does not hold the records");
 }
 BENCHMARK(BM_ConstructAndQueueOnTheCreatingThread);
+
+// Threads and peak resident memory of the process once each of N controllers has recorded
+// (N apps created by the Dart side). Not a timing: read the counters. Run it alone for a peak
+// of its own: heartbeat_bench --benchmark_filter=IdleControllers
+void BM_ThreadsAndMemoryOfIdleControllers(benchmark::State& state) {
+  TempFolder base;
+  ScopedAppDataBaseOverride base_override(base.utf8());
+  LibraryRegistry::Instance().RegisterCoreLibraries();
+  Logger logger(SystemLogger::Instance());
+  FakeDateProvider dates(Day(0));
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<HeartbeatController>> controllers;
+    for (long i = 0; i < state.range(0); ++i) {
+      controllers.push_back(
+          std::make_unique<HeartbeatController>(".app" + std::to_string(i), logger, dates));
+      controllers.back()->RecordHeartbeat();
+    }
+    for (const auto& controller : controllers) controller->WaitUntilIdleForTesting();
+    // A worker's thread leaves just after its last item; give the last ones time to go.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    state.counters["threads"] = CountThreadsOfThisProcess();
+    state.counters["peak_resident_MB"] =
+        static_cast<double>(PeakResidentBytesOfThisProcess()) / (1024 * 1024);
+  }
+}
+BENCHMARK(BM_ThreadsAndMemoryOfIdleControllers)->Arg(3000)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace heartbeat

@@ -75,6 +75,9 @@ void HeartbeatController::WaitUntilIdleForTesting() { worker_.WaitUntilIdle(); }
 
 void HeartbeatController::RecordOnWorker() {
   const std::string agent = LibraryRegistry::Instance().GetAgentString();
+  // Apps whose keys come out alike share the file: their records take turns, so that none
+  // overwrites what another has just written. The date is taken once the turn has come.
+  const std::unique_lock<std::mutex> turn = store_.TakeTurn();
   const std::string today = date_provider_.GetCurrentDate();
   // Once today (or a later day, after the clock went back) is known to be on disk, the file
   // is not touched again.

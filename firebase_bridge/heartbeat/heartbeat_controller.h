@@ -19,8 +19,8 @@ namespace heartbeat {
 // which must be alive while the controller is constructed; the path is fixed then.
 //
 // Waiting in tests: destroying the controller completes every record already queued (they
-// are all due at once), then stops and joins the worker. A test that cannot destroy the
-// controller (an app kept by the app registry) calls WaitUntilIdleForTesting().
+// are all due at once), then stops the worker and waits for its thread to end. A test that cannot
+// destroy the controller (an app kept by the app registry) calls WaitUntilIdleForTesting().
 class HeartbeatController {
  public:
   // Creates the "firebase-heartbeat" folder and the empty file when missing, on the calling

@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "firebase_bridge/app/library_registry.h"
@@ -21,6 +24,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using namespace std::chrono_literals;
 
 constexpr char kToday[] = "2026-12-14";
 
@@ -116,6 +120,49 @@ TEST_F(HeartbeatControllerTest, KeysThatSanitizeAlikeShareOneFile) {
   RecordOnce(".ab");
   EXPECT_THAT(FolderEntries(Folder()), ElementsAre("heartbeats-ab"));
   EXPECT_EQ(Stored("heartbeats-ab"), StoredHeartbeats({kToday, {{agent_, {kToday}}}}));
+}
+
+// A date source that says when it is asked, then holds the asking record until `go` is set.
+class ProbeDateProvider : public DateProvider {
+ public:
+  ProbeDateProvider(std::string today, std::shared_future<void> go)
+      : today_(std::move(today)), go_(std::move(go)) {}
+  std::string GetCurrentDate() const override {
+    asked_.set_value();
+    go_.wait();
+    return today_;
+  }
+  std::future<void> Asked() { return asked_.get_future(); }
+
+ private:
+  const std::string today_;
+  const std::shared_future<void> go_;
+  mutable std::promise<void> asked_;  // set once: each controller here records once
+};
+
+// Two apps whose keys come out alike share the file. While one record holds it, the other does
+// not begin, so it reads what the first wrote and adds to it instead of writing over it.
+TEST_F(HeartbeatControllerTest, AppsSharingAFileTakeTurns) {
+  std::promise<void> release_first;
+  std::promise<void> second_goes_on;
+  second_goes_on.set_value();
+  ProbeDateProvider first_dates("2026-12-13", release_first.get_future().share());
+  ProbeDateProvider second_dates(kToday, second_goes_on.get_future().share());
+  std::future<void> first_asked = first_dates.Asked();
+  std::future<void> second_asked = second_dates.Asked();
+  HeartbeatController first(".sh.ared", logger_, first_dates);
+  HeartbeatController second(".sh,ared", logger_, second_dates);
+
+  first.RecordHeartbeat();
+  first_asked.wait();
+  second.RecordHeartbeat();
+  EXPECT_EQ(second_asked.wait_for(200ms), std::future_status::timeout);
+  release_first.set_value();
+  first.WaitUntilIdleForTesting();
+  second.WaitUntilIdleForTesting();
+  EXPECT_THAT(FolderEntries(Folder()), ElementsAre("heartbeats-shared"));
+  EXPECT_EQ(Stored("heartbeats-shared"),
+            StoredHeartbeats({kToday, {{agent_, {"2026-12-13", kToday}}}}));
 }
 
 TEST_F(HeartbeatControllerTest, EachAppHasItsOwnFile) {

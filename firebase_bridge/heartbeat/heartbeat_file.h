@@ -10,7 +10,8 @@ namespace firebase {
 namespace heartbeat {
 
 // The file calls of the heartbeat store. Nothing is locked: every open lets other readers
-// and writers in (and, on Windows, lets the file be renamed over meanwhile).
+// and writers in (and, on Windows, lets the file be renamed over meanwhile, so that our own
+// reads never stop another write's rename).
 
 // Creates `path` as an empty file when it is missing; an existing file is left untouched.
 bool CreateFileIfMissing(const NativePath& path);
@@ -24,8 +25,11 @@ FileReadResult ReadWholeFile(const NativePath& path, int64_t max_size,
 enum class FileReplaceResult { kReplaced, kCannotCreateTemporary, kWriteFailed, kCannotRename };
 
 // Replaces `path` with a file holding `contents` in one rename, from a temporary file in the
-// same folder whose name is unique to this process and thread. Unless the result is
-// kReplaced, `path` is as it was and the temporary file is gone.
+// same folder whose name is unique to this process and thread; temporary files of `path`
+// left by processes that no longer run are removed first. When another program's open
+// handle refuses the rename (Windows), `contents` are written into the file in place
+// instead. kReplaced: `path` holds `contents`. Otherwise no temporary file remains, and
+// `path` is as it was unless the write in place failed part-way (kWriteFailed).
 FileReplaceResult ReplaceFileContents(const NativePath& path, const std::vector<uint8_t>& contents);
 
 }  // namespace heartbeat

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "firebase_bridge/heartbeat/heartbeat_file.h"
+#include "firebase_bridge/heartbeat/temporary_file.h"
 
 namespace firebase {
 namespace heartbeat {
@@ -49,10 +50,6 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
-std::string TemporaryPathFor(const NativePath& path) {
-  return path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(gettid());
-}
-
 }  // namespace
 
 // O_NONBLOCK: a pipe put where the file belongs fails to open instead of hanging the caller;
@@ -86,7 +83,8 @@ FileReadResult ReadWholeFile(const NativePath& path, int64_t max_size,
 
 FileReplaceResult ReplaceFileContents(const NativePath& path,
                                       const std::vector<uint8_t>& contents) {
-  const std::string temporary = TemporaryPathFor(path);
+  RemoveLeftoverTemporaryFiles(path);
+  const NativePath temporary = TemporaryPathFor(path);
   ScopedFd fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (!fd.valid()) return FileReplaceResult::kCannotCreateTemporary;
   // The bytes must be on disk before the rename makes them the file, or a power cut could

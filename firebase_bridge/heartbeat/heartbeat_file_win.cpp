@@ -4,35 +4,14 @@
 #include <tuple>
 
 #include "firebase_bridge/heartbeat/heartbeat_file.h"
+#include "firebase_bridge/heartbeat/scoped_handle_win.h"
+#include "firebase_bridge/heartbeat/temporary_file.h"
 
 namespace firebase {
 namespace heartbeat {
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// Owns one file handle.
-class ScopedFileHandle {
- public:
-  explicit ScopedFileHandle(HANDLE handle) : handle_(handle) {}
-  ~ScopedFileHandle() {
-    if (valid()) CloseHandle(handle_);
-  }
-  ScopedFileHandle(const ScopedFileHandle&) = delete;
-  ScopedFileHandle& operator=(const ScopedFileHandle&) = delete;
-
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  // Closes now and tells whether the close succeeded.
-  bool Close() {
-    const HANDLE handle = handle_;
-    handle_ = INVALID_HANDLE_VALUE;
-    return CloseHandle(handle) != 0;
-  }
-
- private:
-  HANDLE handle_;
-};
 
 bool WriteAll(HANDLE file, const uint8_t* data, size_t size) {
   while (size > 0) {
@@ -45,23 +24,29 @@ bool WriteAll(HANDLE file, const uint8_t* data, size_t size) {
   return true;
 }
 
-std::wstring TemporaryPathFor(const NativePath& path) {
-  return path + L".tmp-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-         std::to_wstring(GetCurrentThreadId());
+// Writes `contents` into the file itself, truncated first, as a plain write would. Not
+// atomic: a crash part-way leaves a damaged file, which reads as no heartbeats.
+FileReplaceResult WriteInPlace(const NativePath& path, const std::vector<uint8_t>& contents) {
+  ScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return FileReplaceResult::kCannotRename;
+  const bool written =
+      WriteAll(file.get(), contents.data(), contents.size()) && FlushFileBuffers(file.get());
+  return file.Close() && written ? FileReplaceResult::kReplaced : FileReplaceResult::kWriteFailed;
 }
 
 }  // namespace
 
 bool CreateFileIfMissing(const NativePath& path) {
-  ScopedFileHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, kShareAll, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  ScopedHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, kShareAll, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
   return file.valid();
 }
 
 FileReadResult ReadWholeFile(const NativePath& path, int64_t max_size,
                              std::vector<uint8_t>* contents) {
-  ScopedFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return FileReadResult::kCannotOpen;
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file.get(), &size)) return FileReadResult::kUnknownSize;
@@ -83,9 +68,10 @@ FileReadResult ReadWholeFile(const NativePath& path, int64_t max_size,
 
 FileReplaceResult ReplaceFileContents(const NativePath& path,
                                       const std::vector<uint8_t>& contents) {
-  const std::wstring temporary = TemporaryPathFor(path);
-  ScopedFileHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  RemoveLeftoverTemporaryFiles(path);
+  const NativePath temporary = TemporaryPathFor(path);
+  ScopedHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return FileReplaceResult::kCannotCreateTemporary;
   // The bytes must be on disk before the rename makes them the file, or a power cut could
   // leave an empty file where the previous one was.
@@ -97,7 +83,14 @@ FileReplaceResult ReplaceFileContents(const NativePath& path,
   }
   if (!MoveFileExW(temporary.c_str(), path.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = GetLastError();
     std::ignore = DeleteFileW(temporary.c_str());
+    // Another program that holds the file open without letting it be deleted (C's fopen
+    // opens files so) refuses the rename, yet lets the file be written: the record is then
+    // written in place rather than lost.
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) {
+      return WriteInPlace(path, contents);
+    }
     return FileReplaceResult::kCannotRename;
   }
   return FileReplaceResult::kReplaced;

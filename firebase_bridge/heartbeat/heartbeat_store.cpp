@@ -1,5 +1,6 @@
 #include "firebase_bridge/heartbeat/heartbeat_store.h"
 
+#include "firebase_bridge/heartbeat/file_turns.h"
 #include "firebase_bridge/heartbeat/heartbeat_file.h"
 #include "flatbuffers/flatbuffers.h"
 #include "heartbeat_storage_generated.h"
@@ -8,7 +9,11 @@ namespace firebase {
 namespace heartbeat {
 
 HeartbeatStore::HeartbeatStore(const std::string& utf8_path, const NativePath& path, Logger& logger)
-    : utf8_path_(utf8_path), path_(path), logger_(logger) {}
+    : utf8_path_(utf8_path), path_(path), logger_(logger), file_lock_(FileTurns::LockFor(path)) {}
+
+std::unique_lock<std::mutex> HeartbeatStore::TakeTurn() const {
+  return std::unique_lock<std::mutex>(*file_lock_);
+}
 
 bool HeartbeatStore::Read(StoredHeartbeats& heartbeats) const {
   std::vector<uint8_t> contents;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,16 +35,23 @@ class HeartbeatStore {
 
   HeartbeatStore(const std::string& utf8_path, const NativePath& path, Logger& logger);
 
+  // Waits until no other store of the same file in this process holds its turn, and holds
+  // it until the lock goes. Read and Write take no turn themselves: a caller that reads,
+  // changes and writes back holds one turn across all three.
+  [[nodiscard]] std::unique_lock<std::mutex> TakeTurn() const;
+
   // Fills `heartbeats` from the file. A file that does not verify (an empty one included)
   // reads as the empty record. False when the file cannot be opened, is too large or its size
   // cannot be told; `heartbeats` is then unchanged.
   bool Read(StoredHeartbeats& heartbeats) const;
 
   // Replaces the file with `heartbeats`, atomically: the bytes go to a temporary file beside
-  // it, which then takes the file's place in one rename. On failure the previous file is left
-  // as it was, no temporary file remains and false is returned; only a file that cannot be
-  // created or put in place is logged ("Unable to open '%s' for writing."), not a failing
-  // write of the bytes.
+  // it, which then takes the file's place in one rename. Where another program's open handle
+  // refuses that rename (Windows), the bytes are written into the file in place instead.
+  // Temporary files that ended processes left beside the file are removed. On failure no
+  // temporary file remains and false is returned, and the previous file is left as it was
+  // unless a write in place failed part-way; only a file that cannot be created or put in
+  // place is logged ("Unable to open '%s' for writing."), not a failing write of the bytes.
   bool Write(const StoredHeartbeats& heartbeats) const;
 
   // The file's bytes for `heartbeats`.
@@ -55,6 +64,7 @@ class HeartbeatStore {
   std::string utf8_path_;
   NativePath path_;
   Logger& logger_;
+  std::shared_ptr<std::mutex> file_lock_;  // shared by every store of path_ (FileTurns)
 };
 
 }  // namespace heartbeat

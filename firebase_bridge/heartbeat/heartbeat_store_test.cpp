@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "firebase_bridge/heartbeat/heartbeat_test_files.h"
+#include "firebase_bridge/heartbeat/process_ids.h"
 #include "firebase_bridge/heartbeat/temp_folder.h"
 #include "firebase_bridge/log/log_capture.h"
 #include "flatbuffers/flatbuffers.h"
@@ -310,6 +311,25 @@ TEST_F(HeartbeatStoreTest, WriteReplacesTheWholeFile) {
   ASSERT_TRUE(Store().Write({}));
   EXPECT_EQ(ToHex(ReadFileBytes(FilePath())), ToHex(ReferenceBytes({})));
   EXPECT_THAT(FolderEntries(folder_.path()), ElementsAre("heartbeats-app"));
+}
+
+// A process killed while writing leaves its temporary file behind. The next write of the
+// file removes those of processes that no longer run; those of running processes may still
+// be writing and stay, and so do those of other files.
+TEST_F(HeartbeatStoreTest, WriteRemovesTemporaryFilesOfProcessesThatNoLongerRun) {
+  const std::string ended = "2147483644";  // beyond the ids that systems hand out
+  const std::string running = std::to_string(CurrentProcessId());
+  for (const std::string name :
+       {"heartbeats-app.tmp-" + ended + "-7", "heartbeats-app.tmp-" + ended + "-8",
+        "heartbeats-app.tmp-" + running + "-99999", "heartbeats-other.tmp-" + ended + "-7"}) {
+    WriteFileBytes(folder_.path() / name, {1, 2, 3});
+  }
+  LogCapture capture;
+  ASSERT_TRUE(Store().Write(SampleRecords()[1].heartbeats));
+  EXPECT_THAT(FolderEntries(folder_.path()),
+              ElementsAre("heartbeats-app", "heartbeats-app.tmp-" + running + "-99999",
+                          "heartbeats-other.tmp-" + ended + "-7"));
+  EXPECT_THAT(capture.Lines(), IsEmpty());
 }
 
 }  // namespace

@@ -1,69 +1,74 @@
 #include "firebase_bridge/heartbeat/heartbeat_worker.h"
 
+#include <thread>
 #include <utility>
 
 namespace firebase {
 namespace heartbeat {
 
+HeartbeatWorker::HeartbeatWorker() : queue_(std::make_shared<Queue>()) {}
+
 HeartbeatWorker::~HeartbeatWorker() { Stop(); }
 
 void HeartbeatWorker::Schedule(std::function<void()> work, Clock::duration delay) {
-  std::lock_guard<std::mutex> lock(lock_);
-  if (stopping_) return;
-  items_.push(Item{Clock::now() + delay, next_sequence_++, std::move(work)});
-  // The thread is made on first use, so a controller that never records costs no thread.
-  if (!thread_.joinable()) thread_ = std::thread(&HeartbeatWorker::Run, this);
-  wake_.notify_one();
+  std::lock_guard<std::mutex> lock(queue_->lock);
+  if (queue_->stopping) return;
+  queue_->items.push(Item{Clock::now() + delay, queue_->next_sequence++, std::move(work)});
+  // A thread is made only when there is work and none is running, so an idle worker costs no
+  // thread: an app records once when it is made and then waits a day or more.
+  if (!queue_->has_thread) {
+    // The thread waits for the lock held here, so it starts after the flag is set.
+    std::thread(&HeartbeatWorker::Run, queue_).detach();
+    queue_->has_thread = true;
+  }
+  queue_->wake.notify_one();
 }
 
 void HeartbeatWorker::WaitUntilIdle() {
-  std::unique_lock<std::mutex> lock(lock_);
-  idle_.wait(lock, [this] {
-    return !running_item_ && (items_.empty() || items_.top().due > Clock::now());
+  std::unique_lock<std::mutex> lock(queue_->lock);
+  queue_->idle.wait(lock, [this] {
+    return !queue_->running_item &&
+           (queue_->items.empty() || queue_->items.top().due > Clock::now());
   });
 }
 
 void HeartbeatWorker::Stop() {
-  std::thread thread;
-  {
-    std::lock_guard<std::mutex> lock(lock_);
-    if (!stopping_) {
-      stopping_ = true;
-      stop_time_ = Clock::now();
-    }
-    thread = std::move(thread_);
-    wake_.notify_one();
+  std::unique_lock<std::mutex> lock(queue_->lock);
+  if (!queue_->stopping) {
+    queue_->stopping = true;
+    queue_->stop_time = Clock::now();
   }
-  if (thread.joinable()) thread.join();
+  queue_->wake.notify_one();
+  // After this the thread runs no more items and touches nothing but the shared queue.
+  queue_->ended.wait(lock, [this] { return !queue_->has_thread; });
 }
 
-void HeartbeatWorker::Run() {
-  std::unique_lock<std::mutex> lock(lock_);
+void HeartbeatWorker::Run(std::shared_ptr<Queue> queue) {
+  std::unique_lock<std::mutex> lock(queue->lock);
   for (;;) {
-    if (items_.empty()) {
-      if (stopping_) break;
-      wake_.wait(lock);
-      continue;
-    }
-    const Clock::time_point due = items_.top().due;
-    if (stopping_ && due > stop_time_) break;  // not yet due when the end came: dropped
+    if (queue->items.empty()) break;  // idle: the next Schedule starts a new thread
+    const Clock::time_point due = queue->items.top().due;
+    if (queue->stopping && due > queue->stop_time) break;  // not yet due when the end came
     if (due > Clock::now()) {
-      wake_.wait_until(lock, due);
+      queue->wake.wait_until(lock, due);
       continue;
     }
     // priority_queue only hands out const access to its top; the item is popped right after.
-    std::function<void()> work = std::move(const_cast<Item&>(items_.top()).work);
-    items_.pop();
-    running_item_ = true;
+    std::function<void()> work = std::move(const_cast<Item&>(queue->items.top()).work);
+    queue->items.pop();
+    queue->running_item = true;
     lock.unlock();
     work();
+    work = nullptr;  // whatever the item holds goes before it counts as done
     lock.lock();
-    running_item_ = false;
-    idle_.notify_all();
+    queue->running_item = false;
+    queue->idle.notify_all();
   }
-  // Items that will never run must not hold WaitUntilIdle.
-  while (!items_.empty()) items_.pop();
-  idle_.notify_all();
+  // Items that will never run must not hold WaitUntilIdle; only a stopping worker has them.
+  while (!queue->items.empty()) queue->items.pop();
+  queue->has_thread = false;
+  queue->idle.notify_all();
+  queue->ended.notify_all();
 }
 
 }  // namespace heartbeat

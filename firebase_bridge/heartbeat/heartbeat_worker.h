@@ -5,23 +5,24 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <queue>
-#include <thread>
 #include <vector>
 
 namespace firebase {
 namespace heartbeat {
 
 // A single-thread work queue. Items run one at a time, in order of due time and, for equal
-// due times, in order of queuing. The thread starts when the first item is queued.
+// due times, in order of queuing. The worker holds a thread only while it has items: the
+// thread starts when an item is queued and none runs, and ends once nothing is queued.
 // Destruction (or Stop) completes the item that is running and every item already due, then
-// ends the thread; items not yet due are dropped.
+// waits for the thread to end; items not yet due are dropped.
 class HeartbeatWorker {
  public:
   using Clock = std::chrono::steady_clock;
 
-  HeartbeatWorker() = default;
+  HeartbeatWorker();
   ~HeartbeatWorker();
 
   HeartbeatWorker(const HeartbeatWorker&) = delete;
@@ -33,7 +34,7 @@ class HeartbeatWorker {
   // Blocks until no item is due or running. Items scheduled for later do not count.
   void WaitUntilIdle();
 
-  // Completes the running and due items and joins the thread. Idempotent.
+  // Completes the running and due items and waits for the thread to end. Idempotent.
   void Stop();
 
  private:
@@ -47,18 +48,24 @@ class HeartbeatWorker {
       return a.due != b.due ? a.due > b.due : a.sequence > b.sequence;
     }
   };
+  // Everything the thread touches. The thread shares it, so the last steps of a thread that
+  // is ending (after it has said so) never reach into a worker that is already gone.
+  struct Queue {
+    std::mutex lock;
+    std::condition_variable wake;   // the thread waits here for a due time or the end
+    std::condition_variable idle;   // WaitUntilIdle waits here
+    std::condition_variable ended;  // Stop waits here for the thread to end
+    std::priority_queue<Item, std::vector<Item>, RunsLater> items;  // guarded by lock
+    uint64_t next_sequence = 0;                                     // guarded by lock
+    bool has_thread = false;      // guarded by lock; true from the thread's start to its end
+    bool running_item = false;    // guarded by lock
+    bool stopping = false;        // guarded by lock
+    Clock::time_point stop_time;  // guarded by lock; items due by then still run
+  };
 
-  void Run();
+  static void Run(std::shared_ptr<Queue> queue);
 
-  std::mutex lock_;
-  std::condition_variable wake_;  // the worker waits here for work, a due time or the end
-  std::condition_variable idle_;  // WaitUntilIdle waits here
-  std::priority_queue<Item, std::vector<Item>, RunsLater> items_;  // guarded by lock_
-  uint64_t next_sequence_ = 0;                                     // guarded by lock_
-  bool running_item_ = false;                                      // guarded by lock_
-  bool stopping_ = false;                                          // guarded by lock_
-  Clock::time_point stop_time_;  // guarded by lock_; items due by then still run
-  std::thread thread_;           // guarded by lock_
+  const std::shared_ptr<Queue> queue_;
 };
 
 }  // namespace heartbeat

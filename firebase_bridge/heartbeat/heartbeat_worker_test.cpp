@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "firebase_bridge/heartbeat/process_usage.h"
 
 namespace firebase {
 namespace heartbeat {
@@ -62,6 +66,11 @@ TEST(HeartbeatWorkerTest, RunsOneItemAtATimeOnOneThreadOfItsOwn) {
   std::vector<std::thread::id> threads;
   std::atomic<int> running{0};
   std::atomic<int> most_at_once{0};
+  // Hold the worker until all items are queued, so that its thread has work from the first
+  // item to the last and never leaves in between.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  worker.Schedule([released] { released.wait(); });
   for (int i = 0; i < 20; ++i) {
     worker.Schedule([&] {
       const int now = ++running;
@@ -74,6 +83,7 @@ TEST(HeartbeatWorkerTest, RunsOneItemAtATimeOnOneThreadOfItsOwn) {
       --running;
     });
   }
+  release.set_value();
   worker.WaitUntilIdle();
   EXPECT_EQ(most_at_once, 1);
   ASSERT_EQ(threads.size(), 20u);
@@ -117,6 +127,43 @@ TEST(HeartbeatWorkerTest, IgnoresItemsQueuedAfterStop) {
   worker.WaitUntilIdle();
   worker.Stop();
   EXPECT_THAT(journal.Entries(), ElementsAre("before"));
+}
+
+// A worker holds a thread only while it has items: thousands of apps that each recorded once
+// must not keep thousands of threads. The next item starts a thread again, in order as ever.
+TEST(HeartbeatWorkerTest, IdleWorkersHoldNoThread) {
+  constexpr int kWorkers = 50;
+  // The runtime may start or end a thread of its own meanwhile; fifty workers' threads stand
+  // far above that.
+  constexpr int kOtherThreads = 5;
+  const int threads_before = CountThreadsOfThisProcess();
+  ASSERT_GT(threads_before, 0);
+  std::vector<std::unique_ptr<Journal>> journals;
+  std::vector<std::unique_ptr<HeartbeatWorker>> workers;
+  for (int i = 0; i < kWorkers; ++i) {
+    journals.push_back(std::make_unique<Journal>());
+    workers.push_back(std::make_unique<HeartbeatWorker>());
+    workers.back()->Schedule(journals.back()->Note("first"));
+  }
+  for (const auto& worker : workers) worker->WaitUntilIdle();
+
+  // Each thread leaves just after its last item. Waiting ends as soon as they are gone; the
+  // limit only keeps a worker whose thread stays from hanging the test.
+  const auto limit = std::chrono::steady_clock::now() + 60s;
+  while (CountThreadsOfThisProcess() > threads_before + kOtherThreads &&
+         std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_LE(CountThreadsOfThisProcess(), threads_before + kOtherThreads);
+
+  for (int i = 0; i < kWorkers; ++i) {
+    workers[i]->Schedule(journals[i]->Note("second"));
+    workers[i]->Schedule(journals[i]->Note("third"));
+  }
+  workers.clear();
+  for (const auto& journal : journals) {
+    EXPECT_THAT(journal->Entries(), ElementsAre("first", "second", "third"));
+  }
 }
 
 TEST(HeartbeatWorkerTest, StopsWithoutEverHavingRun) {
