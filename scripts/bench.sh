@@ -23,7 +23,8 @@ done < <(find "$root/build/native" -type f -name '*_bench' -perm -u+x | sort)
 [ "$found" = 1 ] || echo "no benchmarks built"
 # Benchmarks that must run under Wine (start-up time and memory) use the Windows build.
 if [ -x "$root/scripts/startup-bench.sh" ]; then
-  TILBORN_BENCH_RESULTS="$results" "$root/scripts/startup-bench.sh"
+  TILBORN_BENCH_RESULTS="$results" "$root/scripts/startup-bench.sh" ||
+    echo "startup-bench failed: its ratios read nan"
 fi
 echo "== ratios"
 python3 "$root/scripts/bench-ratios.py" "$results"
