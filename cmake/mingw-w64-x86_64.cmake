@@ -16,6 +16,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR "${_tilborn_root}/scripts/wine-env.sh;run")
 
-# Every module carries its own copy of the GCC runtime, so the bundle needs no mingw DLLs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# Every module links the C++ and GCC runtime as DLLs (libstdc++-6, libgcc_s_seh-1,
+# libwinpthread-1), one copy of which ships beside the program (see the top-level
+# CMakeLists.txt).

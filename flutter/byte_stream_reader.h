@@ -34,6 +34,21 @@ class ByteStreamReader {
     position_ += length;
   }
 
+  // The next byte without passing it; zero at the end of the message or once failed.
+  uint8_t PeekByte() const { return Has(1) ? data_[position_] : 0; }
+
+  // The next `length` bytes where they lie in the message, passed over; or null when fewer
+  // are left, which fails the reader. Lets a reader copy a body straight into its value.
+  const uint8_t* ReadInPlace(size_t length) {
+    if (!Has(length)) {
+      Fail();
+      return nullptr;
+    }
+    const uint8_t* bytes = data_ + position_;
+    position_ += length;
+    return bytes;
+  }
+
   // Skips the padding that brings the position to a multiple of `alignment`.
   void ReadAlignment(size_t alignment) {
     size_t remainder = position_ % alignment;

@@ -1,7 +1,9 @@
 #include "flutter/standard_codec_serializer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -37,12 +39,17 @@ constexpr size_t kListReserveLimit = 64;
 template <typename T>
 std::vector<T> ReadNumberList(size_t count, size_t alignment, ByteStreamReader* stream) {
   stream->ReadAlignment(alignment);
-  if (!stream->Has(count * sizeof(T))) {
-    stream->Fail();
-    return {};
+  const uint8_t* bytes = stream->ReadInPlace(count * sizeof(T));
+  if (bytes == nullptr) return {};
+  // The padding aligns the elements within the message; where the message itself lies
+  // aligned too, as every allocated buffer does, the list is built straight from the bytes
+  // (one copy). Otherwise it is filled first and the bytes copied over it.
+  if (reinterpret_cast<uintptr_t>(bytes) % alignof(T) == 0) {
+    const T* first = reinterpret_cast<const T*>(bytes);
+    return std::vector<T>(first, first + count);
   }
   std::vector<T> values(count);
-  stream->ReadBytes(values.data(), count * sizeof(T));
+  std::memcpy(values.data(), bytes, count * sizeof(T));
   return values;
 }
 
@@ -93,11 +100,9 @@ EncodableValue StandardCodecSerializer::ReadValueOfType(uint8_t type,
       stream->ReadAlignment(8);
       return EncodableValue(stream->ReadDouble());
     case kString: {
-      size_t size = ReadSize(stream);
-      if (!stream->Has(size)) break;
-      std::string text(size, '\0');
-      stream->ReadBytes(text.data(), size);
-      return EncodableValue(std::move(text));
+      std::string_view text;
+      if (!ReadText(stream, &text)) break;
+      return EncodableValue(std::in_place_type<std::string>, text);
     }
     case kUInt8List: {
       size_t size = ReadSize(stream);
@@ -119,20 +124,8 @@ EncodableValue StandardCodecSerializer::ReadValueOfType(uint8_t type,
       size_t size = ReadSize(stream);
       return EncodableValue(ReadNumberList<float>(size, 4, stream));
     }
-    case kList: {
-      size_t size = ReadSize(stream);
-      // Every entry takes at least its type byte.
-      if (!stream->Has(size)) break;
-      EncodableList list;
-      // Room only for what a short list needs: a forged size at every level of a deeply nested
-      // message would otherwise reserve the message size many times over before a single entry
-      // is read. Real entries grow the list as they arrive.
-      list.reserve(std::min(size, kListReserveLimit));
-      for (size_t i = 0; i < size && !stream->failed(); ++i) {
-        list.push_back(ReadValue(stream));
-      }
-      return EncodableValue(std::move(list));
-    }
+    case kList:
+      return ReadList(stream);
     case kMap: {
       size_t size = ReadSize(stream);
       // Every pair takes at least two type bytes.
@@ -151,6 +144,35 @@ EncodableValue StandardCodecSerializer::ReadValueOfType(uint8_t type,
   }
   stream->Fail();
   return EncodableValue();
+}
+
+EncodableValue StandardCodecSerializer::ReadList(ByteStreamReader* stream) const {
+  size_t size = ReadSize(stream);
+  // Every entry takes at least its type byte.
+  if (!stream->Has(size)) {
+    stream->Fail();
+    return EncodableValue();
+  }
+  EncodableList list;
+  // Room only for what a short list needs: a forged size at every level of a deeply nested
+  // message would otherwise reserve the message size many times over before a single entry is
+  // read. Once real entries fill that room, it grows eightfold (never past the size), so a long
+  // list moves its entries a few times rather than a dozen.
+  list.reserve(std::min(size, kListReserveLimit));
+  for (size_t i = 0; i < size && !stream->failed(); ++i) {
+    if (list.size() == list.capacity()) list.reserve(std::min(size, 8 * list.capacity()));
+    // Strings, the most common entries, are built straight in the list. Everything else is
+    // read through ReadValue, so that extensions and the depth bound apply.
+    if (stream->PeekByte() == kString && stream->depth() < kMaxDepth) {
+      stream->Skip(1);
+      std::string_view text;
+      if (!ReadText(stream, &text)) break;
+      list.emplace_back(std::in_place_type<std::string>, text);
+    } else {
+      list.push_back(ReadValue(stream));
+    }
+  }
+  return EncodableValue(std::move(list));
 }
 
 void StandardCodecSerializer::WriteValue(const EncodableValue& value,
@@ -214,6 +236,14 @@ size_t StandardCodecSerializer::ReadSize(ByteStreamReader* stream) {
   uint32_t size = 0;
   stream->ReadBytes(&size, sizeof size);
   return size;
+}
+
+bool StandardCodecSerializer::ReadText(ByteStreamReader* stream, std::string_view* text) {
+  const size_t size = ReadSize(stream);
+  const uint8_t* bytes = stream->ReadInPlace(size);
+  if (bytes == nullptr) return false;
+  *text = std::string_view(reinterpret_cast<const char*>(bytes), size);
+  return true;
 }
 
 void StandardCodecSerializer::WriteSize(size_t size, ByteStreamWriter* stream) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "flutter/byte_stream_reader.h"
 #include "flutter/byte_stream_writer.h"
@@ -44,6 +45,13 @@ class StandardCodecSerializer {
   static size_t ReadSize(ByteStreamReader* stream);
   // Writes a size in its shortest form.
   static void WriteSize(size_t size, ByteStreamWriter* stream);
+
+ private:
+  // Reads the body of a list, building its string entries in place.
+  EncodableValue ReadList(ByteStreamReader* stream) const;
+  // Reads a string body (size, then UTF-8 bytes) and gives the text where it lies in the
+  // message; false when the message ends first (the stream is then failed).
+  static bool ReadText(ByteStreamReader* stream, std::string_view* text);
 };
 
 }  // namespace flutter

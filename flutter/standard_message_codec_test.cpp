@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -214,15 +215,68 @@ TEST(StandardMessageCodecTest, EveryTruncationOfAValidMessageIsRejected) {
 }
 
 TEST(StandardMessageCodecTest, NestingDepthIsBounded) {
-  auto nested = [](size_t depth) {
+  auto nested = [](size_t depth, const std::vector<uint8_t>& innermost) {
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i < depth; ++i) bytes.insert(bytes.end(), {0x0c, 0x01});
-    bytes.push_back(0x00);
+    bytes.insert(bytes.end(), innermost.begin(), innermost.end());
     return bytes;
   };
-  EXPECT_NE(Codec().DecodeMessage(nested(200)), nullptr);
+  // Strings in lists take a shorter way than other entries; the bound holds for both.
+  for (const char* innermost : {"00", "07 01 61"}) {
+    SCOPED_TRACE(innermost);
+    const size_t deepest = StandardCodecSerializer::kMaxDepth - 1;
+    EXPECT_NE(Codec().DecodeMessage(nested(deepest, FromHex(innermost))), nullptr);
+    EXPECT_EQ(Codec().DecodeMessage(nested(deepest + 1, FromHex(innermost))), nullptr);
+  }
   // Deep enough to overflow the stack if the reader recursed without a bound.
-  EXPECT_EQ(Codec().DecodeMessage(nested(1000000)), nullptr);
+  EXPECT_EQ(Codec().DecodeMessage(nested(1000000, FromHex("00"))), nullptr);
+}
+
+// Lists start with room for a few entries and grow as entries arrive; every kind of entry
+// must survive the growth, in order.
+TEST(StandardMessageCodecTest, LongListsOfMixedEntriesRoundTrip) {
+  EncodableList list;
+  for (int32_t i = 0; i < 5000; ++i) {
+    switch (i % 4) {
+      case 0:
+        list.emplace_back("entry " + std::to_string(i));
+        break;
+      case 1:
+        list.emplace_back(i);
+        break;
+      case 2:
+        list.emplace_back(
+            EncodableList{EncodableValue(std::string(i % 40, 'x')), EncodableValue()});
+        break;
+      default:
+        list.emplace_back(std::vector<double>(i % 7, 0.5 * i));
+        break;
+    }
+  }
+  const EncodableValue message(list);
+  EXPECT_TRUE(Decode(Encode(message)) == message);
+}
+
+// Numeric lists are aligned within the message, but the message itself may lie anywhere in
+// memory.
+TEST(StandardMessageCodecTest, NumericListsDecodeFromAMessageAtAnyAddress) {
+  const EncodableValue message(EncodableList{
+      EncodableValue(std::vector<uint8_t>{1, 2, 3}),
+      EncodableValue(std::vector<int32_t>{-1, 1 << 30, 7}),
+      EncodableValue(std::vector<int64_t>{-2, int64_t{1} << 60}),
+      EncodableValue(std::vector<float>{0.25f, -8.5f, 3.0f}),
+      EncodableValue(std::vector<double>{1.5, -0.125}),
+  });
+  const std::vector<uint8_t> bytes = Encode(message);
+  for (size_t offset = 0; offset < 8; ++offset) {
+    SCOPED_TRACE("message at offset " + std::to_string(offset));
+    std::vector<uint8_t> memory(offset + bytes.size());
+    std::copy(bytes.begin(), bytes.end(), memory.begin() + offset);
+    std::unique_ptr<EncodableValue> decoded =
+        Codec().DecodeMessage(memory.data() + offset, bytes.size());
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_TRUE(*decoded == message);
+  }
 }
 
 TEST(StandardMessageCodecTest, OneCodecPerSerializer) {

@@ -19,7 +19,8 @@ class ErrorOr {
 
   bool has_error() const { return std::holds_alternative<FlutterError>(result_); }
   // Only when !has_error().
-  const T& value() const { return std::get<T>(result_); }
+  const T& value() const& { return std::get<T>(result_); }
+  T&& value() && { return std::get<T>(std::move(result_)); }
   // Only when has_error().
   const FlutterError& error() const { return std::get<FlutterError>(result_); }
 

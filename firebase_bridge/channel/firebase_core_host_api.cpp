@@ -20,17 +20,18 @@ const char FirebaseCoreHostApi::kOptionsFromResourceChannel[] =
 
 namespace {
 
-// The envelope of an operation's result: [value] or the error's three entries.
+// The envelope of an operation's result: [value] or the error's three entries. The result is
+// moved in, so that a description, or a list of them, is not copied on its way out.
 template <typename T>
-flutter::EncodableValue Envelope(const ErrorOr<T>& result) {
+flutter::EncodableValue Envelope(ErrorOr<T>&& result) {
   if (result.has_error()) return WrapError(result.error());
-  return WrapValue(flutter::EncodableValue(result.value()));
+  return WrapValue(flutter::EncodableValue(std::move(result).value()));
 }
 
 template <typename T>
-flutter::EncodableValue RecordEnvelope(const ErrorOr<T>& result) {
+flutter::EncodableValue RecordEnvelope(ErrorOr<T>&& result) {
   if (result.has_error()) return WrapError(result.error());
-  return WrapValue(flutter::CustomEncodableValue(result.value()));
+  return WrapValue(flutter::CustomEncodableValue(std::move(result).value()));
 }
 
 void HandleInitializeApp(FirebaseCoreHostApi* api, RequestHandler& request) {
@@ -48,7 +49,7 @@ void HandleInitializeApp(FirebaseCoreHostApi* api, RequestHandler& request) {
   }
   api->InitializeApp(*app_name, *options,
                      [reply = request.Reply()](ErrorOr<CoreInitializeResponse> result) {
-                       reply(RecordEnvelope(result));
+                       reply(RecordEnvelope(std::move(result)));
                      });
 }
 
@@ -82,7 +83,7 @@ void FirebaseCoreHostApi::AttachToMessenger(flutter::BinaryMessenger* messenger,
       [api](const EncodableValue& message, const MessageReply<EncodableValue>& reply) {
         RequestHandler::Run(message, reply, [api](RequestHandler& request) {
           api->InitializeCore([reply = request.Reply()](ErrorOr<flutter::EncodableList> result) {
-            reply(Envelope(result));
+            reply(Envelope(std::move(result)));
           });
         });
       });
@@ -90,7 +91,7 @@ void FirebaseCoreHostApi::AttachToMessenger(flutter::BinaryMessenger* messenger,
       [api](const EncodableValue& message, const MessageReply<EncodableValue>& reply) {
         RequestHandler::Run(message, reply, [api](RequestHandler& request) {
           api->OptionsFromResource([reply = request.Reply()](ErrorOr<CoreFirebaseOptions> result) {
-            reply(RecordEnvelope(result));
+            reply(RecordEnvelope(std::move(result)));
           });
         });
       });

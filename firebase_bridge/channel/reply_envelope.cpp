@@ -5,7 +5,10 @@
 namespace firebase_core_windows {
 
 flutter::EncodableValue WrapValue(flutter::EncodableValue value) {
-  return flutter::EncodableValue(flutter::EncodableList{std::move(value)});
+  // Moved in: a braced list would copy the value, and with it a whole record.
+  flutter::EncodableList list;
+  list.push_back(std::move(value));
+  return flutter::EncodableValue(std::move(list));
 }
 
 flutter::EncodableValue WrapError(const FlutterError& error) {

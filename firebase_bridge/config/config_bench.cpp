@@ -1,41 +1,137 @@
-// Loading a large real-world configuration file, and asking for an app that exists already.
+// Loading configuration files: the real project descriptions kept with the tests (the sizes
+// users have, about 1.5 KB) and a large worst case near the size cap. Beside each load, in the
+// same run, FlatBuffers' parser on the same texts: once with the schema parsed anew for every
+// text, and once with the JSON alone, the floor of any load.
 #include <benchmark/benchmark.h>
+#include <flatbuffers/idl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
-#include "firebase_bridge/app/app_registry.h"
-#include "firebase_bridge/app/library_registry.h"
 #include "firebase_bridge/config/config_loader.h"
-#include "firebase_bridge/heartbeat/app_data_directory.h"
-#include "firebase_bridge/log/system_logger.h"
+#include "firebase_bridge/config/google_services_schema.h"
+#include "firebase_bridge/log/discarded_log.h"
 
 namespace firebase {
 namespace {
 
-// A folder of its own for the benchmark's files, made the working directory while alive.
+// A folder of its own for the benchmark's files, removed with them.
 class BenchFolder {
  public:
-  BenchFolder() : previous_(std::filesystem::current_path()) {
-    path_ = std::filesystem::temp_directory_path() /
-            ("tilborn-config-bench-" +
-             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  BenchFolder()
+      : path_(std::filesystem::temp_directory_path() /
+              ("tilborn-config-bench-" +
+               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {
     std::filesystem::create_directories(path_);
-    std::filesystem::current_path(path_);
   }
-  ~BenchFolder() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(path_);
-  }
+  ~BenchFolder() { std::filesystem::remove_all(path_); }
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  std::filesystem::path previous_;
   std::filesystem::path path_;
 };
+
+struct ConfigText {
+  std::string path;
+  std::string text;
+};
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The real files that the loader accepts, in name order.
+const std::vector<ConfigText>& TypicalFiles() {
+  static const std::vector<ConfigText> files = [] {
+    DiscardedLog quiet;
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(TILBORN_REAL_CONFIGS_DIR)) {
+      if (entry.path().extension() == ".json") paths.push_back(entry.path());
+    }
+    std::sort(paths.begin(), paths.end());
+    std::vector<ConfigText> accepted;
+    for (const auto& path : paths) {
+      FirebaseAppOptions options;
+      if (ReadConfigFile(path.string().c_str(), options)) {
+        accepted.push_back({path.string(), ReadText(path)});
+      }
+    }
+    return accepted;
+  }();
+  return files;
+}
+
+size_t TotalBytes(const std::vector<ConfigText>& files) {
+  size_t total = 0;
+  for (const ConfigText& file : files) total += file.text.size();
+  return total;
+}
+
+void Report(benchmark::State& state, const std::vector<ConfigText>& files) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes(files)));
+  state.counters["files"] = static_cast<double>(files.size());
+}
+
+flatbuffers::IDLOptions ParserOptions() {
+  flatbuffers::IDLOptions options;
+  options.skip_unexpected_fields_in_json = true;
+  return options;
+}
+
+// What a load does, file by file: read, parse, verify, take the values, log what is missing
+// (into a log that goes nowhere).
+void LoadFiles(benchmark::State& state, const std::vector<ConfigText>& files) {
+  if (files.empty()) state.SkipWithError("no configuration file was accepted");
+  DiscardedLog quiet;
+  for (auto _ : state) {
+    for (const ConfigText& file : files) {
+      FirebaseAppOptions options;
+      benchmark::DoNotOptimize(ReadConfigFile(file.path.c_str(), options));
+      benchmark::DoNotOptimize(options);
+    }
+  }
+  Report(state, files);
+}
+
+// A new parser for each text, reading the schema text and then the JSON.
+void ParseSchemaAndJson(benchmark::State& state, const std::vector<ConfigText>& files) {
+  for (auto _ : state) {
+    for (const ConfigText& file : files) {
+      flatbuffers::Parser parser(ParserOptions());
+      benchmark::DoNotOptimize(parser.Parse(kGoogleServicesFbs));
+      benchmark::DoNotOptimize(parser.ParseJson(file.text.c_str()));
+    }
+  }
+  Report(state, files);
+}
+
+// One parser that read the schema before the loop: the JSON alone.
+void ParseJsonAlone(benchmark::State& state, const std::vector<ConfigText>& files) {
+  flatbuffers::Parser parser(ParserOptions());
+  if (!parser.Parse(kGoogleServicesFbs)) state.SkipWithError("the schema does not parse");
+  for (auto _ : state) {
+    for (const ConfigText& file : files) {
+      benchmark::DoNotOptimize(parser.ParseJson(file.text.c_str()));
+    }
+  }
+  Report(state, files);
+}
+
+void BM_LoadTypicalFiles(benchmark::State& state) { LoadFiles(state, TypicalFiles()); }
+void BM_SchemaAndJsonTypicalFiles(benchmark::State& state) {
+  ParseSchemaAndJson(state, TypicalFiles());
+}
+void BM_JsonTypicalFiles(benchmark::State& state) { ParseJsonAlone(state, TypicalFiles()); }
+BENCHMARK(BM_LoadTypicalFiles)->Name("load_typical_files");
+BENCHMARK(BM_SchemaAndJsonTypicalFiles)->Name("baseline_schema_and_json_typical_files");
+BENCHMARK(BM_JsonTypicalFiles)->Name("baseline_json_parse_typical_files");
 
 // One Android client as the Firebase console writes it, with OAuth clients, an API key and
 // services the loader skips or does not use.
@@ -96,7 +192,7 @@ std::string Client(int index) {
 }
 
 // About 500 KB: a project with many flavours of one app, still below the 512,000-byte cap.
-std::string LargeConfigFile(int& clients) {
+std::string LargeConfigText() {
   std::string text = R"({
   "project_info": {
     "project_number": "296120793014",
@@ -105,7 +201,7 @@ std::string LargeConfigFile(int& clients) {
     "storage_bucket": "pushnotifications-73c5e.appspot.com"
   },
   "client": [)";
-  for (clients = 0; text.size() < 500000 - 2000; ++clients) {
+  for (int clients = 0; text.size() < 500000 - 2000; ++clients) {
     if (clients > 0) text += ",";
     text += Client(clients);
   }
@@ -113,41 +209,24 @@ std::string LargeConfigFile(int& clients) {
   return text;
 }
 
-void BM_LoadDefaultOptions(benchmark::State& state) {
-  BenchFolder folder;
-  int clients = 0;
-  const std::string text = LargeConfigFile(clients);
-  std::ofstream(folder.path() / "google-services-desktop.json", std::ios::binary) << text;
-  for (auto _ : state) {
-    FirebaseAppOptions options;
-    if (!LoadDefaultOptions(options)) state.SkipWithError("the configuration file was refused");
-    benchmark::DoNotOptimize(options);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(text.size()));
-  state.counters["file_bytes"] = static_cast<double>(text.size());
-  state.counters["clients"] = clients;
+const std::vector<ConfigText>& LargeText() {
+  static const std::vector<ConfigText> files = {{"", LargeConfigText()}};
+  return files;
 }
-BENCHMARK(BM_LoadDefaultOptions)->Unit(benchmark::kMillisecond);
 
-void BM_CreateAppThatExists(benchmark::State& state) {
+void BM_LoadLargeFile(benchmark::State& state) {
   BenchFolder folder;
-  heartbeat::ScopedAppDataBaseOverride app_data(folder.path().u8string());
-  LibraryRegistry libraries;
-  AppRegistry registry(libraries);
-  const FirebaseAppOptions options = {"", "key", "app", "", "", "", "", "project"};
-  App* app = registry.CreateApp(options, "__FIRAPP_DEFAULT");
-  if (app == nullptr) state.SkipWithError("the app was not created");
-  // Every repeat writes its ERROR line; keep it off the benchmark's console.
-  std::FILE* null_device = std::fopen("/dev/null", "w");
-  SystemLogger::Instance().SetOutputForTesting(null_device);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(registry.CreateApp(options, "__FIRAPP_DEFAULT"));
-  }
-  SystemLogger::Instance().SetOutputForTesting(nullptr);
-  std::fclose(null_device);
+  const std::filesystem::path path = folder.path() / "google-services-desktop.json";
+  std::ofstream(path, std::ios::binary) << LargeText()[0].text;
+  LoadFiles(state, {{path.string(), LargeText()[0].text}});
 }
-BENCHMARK(BM_CreateAppThatExists);
+void BM_SchemaAndJsonLargeFile(benchmark::State& state) { ParseSchemaAndJson(state, LargeText()); }
+void BM_JsonLargeFile(benchmark::State& state) { ParseJsonAlone(state, LargeText()); }
+BENCHMARK(BM_LoadLargeFile)->Name("load_large_file")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SchemaAndJsonLargeFile)
+    ->Name("baseline_schema_and_json_large_file")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonLargeFile)->Name("baseline_json_parse_large_file")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace firebase

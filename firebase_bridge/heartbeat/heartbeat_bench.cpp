@@ -1,7 +1,9 @@
-// What a heartbeat record costs: a record that rewrites a full file, a record on a day that
-// is already recorded, and the work left on the creating (UI) thread; and what thousands of
-// apps hold once their records are done.
+// What a heartbeat record costs: a record that rewrites a full file, beside a bare durable
+// write and rename of the same bytes; a record on a day that is already recorded; the work
+// left on the creating (UI) thread; and what thousands of apps hold once their records are done.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -92,6 +94,29 @@ void BM_RecordRewritingAFullFile(benchmark::State& state) {
   if (!folder.HoldsFullFile(Day(day))) state.SkipWithError("the file does not hold the records");
 }
 BENCHMARK(BM_RecordRewritingAFullFile)->UseRealTime();
+
+// Baseline of a new-day record: the same bytes put in place the least a durable replace of the
+// file takes (write a temporary file, flush it to disk, rename it over the file), with nothing
+// read, parsed or built.
+void BM_BareWriteAndRename(benchmark::State& state) {
+  BenchFolder folder;
+  const std::string file = folder.file().string();
+  const std::string temporary = file + ".bench-tmp";
+  const std::vector<uint8_t> bytes = ReadFileBytes(folder.file());
+  for (auto _ : state) {
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const bool written =
+        fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+        fsync(fd) == 0;
+    if (fd >= 0) close(fd);
+    if (!written || rename(temporary.c_str(), file.c_str()) != 0) {
+      state.SkipWithError("the file could not be replaced");
+      break;
+    }
+  }
+  state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_BareWriteAndRename)->UseRealTime();
 
 // Today is on disk already: the record ends at the cached date.
 void BM_RecordOnTheSameDay(benchmark::State& state) {

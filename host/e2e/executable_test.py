@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks tilborn_app.exe from outside, with the mingw objdump and icoutils: its exports, its
-load-time imports and its resources (icon group, manifest, version block).
+load-time imports and those of every module beside it in the bundle, and its resources (icon
+group, manifest, version block).
 
 Usage: executable_test.py --exe tilborn_app.exe [unittest arguments]
 """
@@ -89,6 +90,27 @@ class ExportsAndImportsTest(unittest.TestCase):
         for library in PLUGIN_LIBRARIES + ["flutter_windows.dll"]:
             with self.subTest(library=library):
                 self.assertIn(library, imported)
+
+
+# What Windows itself provides; every other library a module imports must ship in the bundle.
+SYSTEM_LIBRARIES = {
+    "advapi32.dll", "dwmapi.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll",
+    "shcore.dll", "shell32.dll", "user32.dll",
+}
+
+
+class BundleImportsTest(unittest.TestCase):
+    def test_every_module_finds_what_it_imports_in_the_bundle_or_in_windows(self):
+        bundle = os.path.dirname(EXE)
+        shipped = {name.lower() for name in os.listdir(bundle)}
+        modules = sorted(name for name in os.listdir(bundle)
+                         if name.lower().endswith((".exe", ".dll")))
+        self.assertIn("tilborn_app.exe", [name.lower() for name in modules])
+        for module in modules:
+            dump = run(OBJDUMP, "-p", os.path.join(bundle, module))
+            imported = {name.lower() for name in re.findall(r"DLL Name: (\S+)", dump)}
+            with self.subTest(module=module):
+                self.assertEqual(imported - shipped - SYSTEM_LIBRARIES, set())
 
 
 class ResourcesTest(unittest.TestCase):

@@ -7,12 +7,17 @@
 //   window_probe close TIMEOUT_MS          closes the host's window as a user would
 //   window_probe startup RUNS EXE...       for each EXE in turn, RUNS times: starts it, times
 //                                          it until its first top-level window is visible,
-//                                          closes that window and waits for the exit
+//                                          takes its peak memory with the window shown,
+//                                          closes that window and waits for the exit; prints
+//                                          "<EXE> <milliseconds> <peak bytes>" per run
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 #include <cstdio>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,9 @@ namespace {
 constexpr wchar_t kHostWindowClass[] = L"FLUTTER_RUNNER_WIN32_WINDOW";
 constexpr DWORD kPollMilliseconds = 2;
 constexpr DWORD kExitWaitMilliseconds = 30000;
+// How long a started program keeps its window shown before its peak memory is taken, so that
+// the first frames are painted.
+constexpr DWORD kShownMilliseconds = 300;
 
 struct HandleCloser {
   HANDLE handle;
@@ -48,6 +56,23 @@ std::string Hex(const std::string& bytes) {
   return hex;
 }
 
+// Waits until `handle` is signalled (none: until `milliseconds` have passed), answering the
+// probe's own window messages meanwhile: other programs broadcast to every top-level window
+// and would wait for a window whose thread does not answer. True when `handle` was signalled.
+bool WaitAnswering(HANDLE handle, DWORD milliseconds) {
+  const ULONGLONG deadline = GetTickCount64() + milliseconds;
+  for (;;) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) return false;
+    const DWORD count = handle != nullptr ? 1 : 0;
+    const DWORD woken = MsgWaitForMultipleObjects(count, &handle, FALSE,
+                                                  static_cast<DWORD>(deadline - now), QS_ALLINPUT);
+    if (count == 1 && woken == WAIT_OBJECT_0) return true;
+  }
+}
+
 // Polls `found` until it gives a window or `timeout` milliseconds have passed.
 template <typename Find>
 HWND WaitFor(Find found, DWORD timeout) {
@@ -55,7 +80,7 @@ HWND WaitFor(Find found, DWORD timeout) {
   for (;;) {
     if (HWND window = found()) return window;
     if (GetTickCount64() >= deadline) return nullptr;
-    Sleep(kPollMilliseconds);
+    WaitAnswering(nullptr, kPollMilliseconds);
   }
 }
 
@@ -105,8 +130,13 @@ BOOL CALLBACK FindVisibleWindowOf(HWND window, LPARAM context) {
   return TRUE;
 }
 
-// Milliseconds from process creation to its first visible top-level window, or -1.
-double TimeToWindow(const std::wstring& executable) {
+struct StartupFigures {
+  double milliseconds;  // process creation to its first visible top-level window
+  size_t peak_bytes;    // the process's peak working set with that window shown
+};
+
+// The figures of one start, or nothing when the program showed no window or did not end.
+std::optional<StartupFigures> MeasureStartup(const std::wstring& executable) {
   std::wstring command_line = L"\"" + executable + L"\"";
   // The program's output would mix with the timings: it goes nowhere.
   SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
@@ -125,7 +155,7 @@ double TimeToWindow(const std::wstring& executable) {
   QueryPerformanceCounter(&start);
   if (!CreateProcessW(executable.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                       nullptr, &startup, &process)) {
-    return -1;
+    return std::nullopt;
   }
   HandleCloser process_handle{process.hProcess};
   HandleCloser thread_handle{process.hThread};
@@ -139,27 +169,50 @@ double TimeToWindow(const std::wstring& executable) {
   QueryPerformanceCounter(&shown);
   if (window == nullptr) {
     TerminateProcess(process.hProcess, 3);
-    return -1;
+    return std::nullopt;
   }
+  WaitAnswering(nullptr, kShownMilliseconds);
+  PROCESS_MEMORY_COUNTERS memory = {};
+  memory.cb = sizeof(memory);
+  const bool measured = GetProcessMemoryInfo(process.hProcess, &memory, sizeof(memory));
   PostMessageW(window, WM_CLOSE, 0, 0);
-  if (WaitForSingleObject(process.hProcess, kExitWaitMilliseconds) != WAIT_OBJECT_0) {
+  if (!WaitAnswering(process.hProcess, kExitWaitMilliseconds)) {
     TerminateProcess(process.hProcess, 3);
-    return -1;
+    return std::nullopt;
   }
-  return 1000.0 * static_cast<double>(shown.QuadPart - start.QuadPart) /
-         static_cast<double>(frequency.QuadPart);
+  if (!measured) return std::nullopt;
+  return StartupFigures{1000.0 * static_cast<double>(shown.QuadPart - start.QuadPart) /
+                            static_cast<double>(frequency.QuadPart),
+                        memory.PeakWorkingSetSize};
 }
 
 int Startup(int runs, const std::vector<std::wstring>& executables) {
-  for (int run = 0; run < runs; ++run) {
+  // A window of the probe's own, never shown, holds Wine's desktop process for the whole
+  // measurement: without it, that process may end between two starts and come up again
+  // inside the next one, which then pays for it.
+  WNDCLASSW hidden_class = {};
+  hidden_class.lpfnWndProc = DefWindowProcW;
+  hidden_class.hInstance = GetModuleHandleW(nullptr);
+  hidden_class.lpszClassName = L"TILBORN_WINDOW_PROBE";
+  RegisterClassW(&hidden_class);
+  // It lives until the probe ends.
+  if (CreateWindowExW(0, hidden_class.lpszClassName, L"", WS_OVERLAPPEDWINDOW, 0, 0, 1, 1, nullptr,
+                      nullptr, hidden_class.hInstance, nullptr) == nullptr) {
+    return 1;
+  }
+  // One start of each program that is not counted: it fills the file cache and starts Wine's
+  // own helpers, which every later start finds in place.
+  for (int run = -1; run < runs; ++run) {
     // Interleaved, so that a slow moment of the machine affects every program alike.
     for (const std::wstring& executable : executables) {
-      const double milliseconds = TimeToWindow(executable);
-      if (milliseconds < 0) {
+      const std::optional<StartupFigures> figures = MeasureStartup(executable);
+      if (!figures) {
         fprintf(stderr, "window_probe: %s showed no window\n", ToUtf8(executable).c_str());
         return 1;
       }
-      printf("%s %.2f\n", ToUtf8(executable).c_str(), milliseconds);
+      if (run < 0) continue;
+      printf("%s %.2f %zu\n", ToUtf8(executable).c_str(), figures->milliseconds,
+             figures->peak_bytes);
       fflush(stdout);
     }
   }
