@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "win32/unique_handle.h"
+
 namespace embedding {
 
 namespace {
@@ -30,24 +32,6 @@ std::wstring QuoteArgument(const std::wstring& argument) {
   return quoted + L"\"";
 }
 
-class Handle {
- public:
-  Handle() = default;
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  ~Handle() { Reset(); }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return handle_; }
-  HANDLE* out() { return &handle_; }
-  void Reset() {
-    if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    handle_ = nullptr;
-  }
-
- private:
-  HANDLE handle_ = nullptr;
-};
-
 void Drain(HANDLE pipe, std::string* text) {
   char buffer[4096];
   DWORD read = 0;
@@ -62,9 +46,9 @@ ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring
                      const std::wstring& working_folder, DWORD timeout_ms) {
   ChildResult result;
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  Handle out_read, out_write, err_read, err_write;
-  if (!CreatePipe(out_read.out(), out_write.out(), &inheritable, 0) ||
-      !CreatePipe(err_read.out(), err_write.out(), &inheritable, 0)) {
+  win32::UniqueHandle out_read, out_write, err_read, err_write;
+  if (!CreatePipe(out_read.put(), out_write.put(), &inheritable, 0) ||
+      !CreatePipe(err_read.put(), err_write.put(), &inheritable, 0)) {
     return result;
   }
   SetHandleInformation(out_read.get(), HANDLE_FLAG_INHERIT, 0);
@@ -84,10 +68,11 @@ ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring
     return result;
   }
   result.started = true;
-  Handle process_handle(process.hProcess);
-  Handle thread_handle(process.hThread);
-  out_write.Reset();
-  err_write.Reset();
+  win32::UniqueHandle process_handle(process.hProcess);
+  win32::UniqueHandle thread_handle(process.hThread);
+  // The child holds its own copies; ours would keep the pipes open after it ends.
+  out_write.reset();
+  err_write.reset();
 
   std::thread out_reader(Drain, out_read.get(), &result.out);
   std::thread err_reader(Drain, err_read.get(), &result.err);

@@ -24,6 +24,8 @@
 #include "flutter/plugin.h"
 #include "flutter/plugin_registrar_manager.h"
 #include "standin_plugins/standin_plugins.h"
+#include "win32/unique_memory.h"
+#include "win32/utf_conversion.h"
 
 namespace {
 
@@ -32,16 +34,6 @@ constexpr wchar_t kWindowClass[] = L"EMBEDDING_TEST_HOST_WINDOW";
 void HostLine(const std::string& text) {
   std::printf("host: %s\n", text.c_str());
   std::fflush(stdout);
-}
-
-std::string WideToUtf8(const std::wstring& wide) {
-  if (wide.empty()) return std::string();
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
-                      nullptr, nullptr);
-  return utf8;
 }
 
 class TestPlugin : public flutter::Plugin {
@@ -127,15 +119,16 @@ void RegisterPlugins(flutter::FlutterEngine* engine, HWND window) {
 
 int main() {
   int count = 0;
-  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (argv == nullptr || count < 2) {
+  const win32::UniqueLocalMem<wchar_t*> argv(CommandLineToArgvW(GetCommandLineW(), &count));
+  if (!argv || count < 2) {
     std::fputs("usage: embedding_test_host <bundle folder> [entry arguments]\n", stderr);
     return 2;
   }
-  flutter::EngineProject project(argv[1]);
+  flutter::EngineProject project(argv.get()[1]);
   std::vector<std::string> arguments;
-  for (int i = 2; i < count; ++i) arguments.push_back(WideToUtf8(argv[i]));
-  LocalFree(argv);
+  for (int i = 2; i < count; ++i) {
+    arguments.push_back(win32::Utf16ToUtf8ReplacingInvalid(argv.get()[i]));
+  }
   project.SetEntryArguments(std::move(arguments));
 
   WNDCLASSW window_class{};

@@ -5,6 +5,7 @@
 
 #include "embedding/test_controls.h"
 #include "embedding/view_window.h"
+#include "win32/unique_file.h"
 
 namespace embedding {
 
@@ -33,13 +34,8 @@ std::wstring ResolveAgainstExecutable(const std::wstring& path) {
   return module.substr(0, slash + 1) + path;
 }
 
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
-using UniqueFile = std::unique_ptr<FILE, FileCloser>;
-
 bool ReadWholeFile(const std::wstring& path, std::string* contents) {
-  UniqueFile file(_wfopen(path.c_str(), L"rb"));
+  win32::UniqueFile file(_wfopen(path.c_str(), L"rb"));
   if (!file) return false;
   contents->clear();
   char buffer[4096];

@@ -2,6 +2,8 @@
 
 #include <shellscalingapi.h>
 
+#include "win32/scoped_get_dc.h"
+
 namespace embedding {
 
 namespace {
@@ -10,12 +12,11 @@ constexpr UINT kDefaultDpi = 96;
 
 // Systems without per-monitor DPI still know the DPI of the screen's device context.
 UINT ScreenDpi() {
-  HDC screen = GetDC(nullptr);
-  if (screen == nullptr) {
+  const win32::ScopedGetDC screen(nullptr);
+  if (screen.get() == nullptr) {
     return kDefaultDpi;
   }
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-  ReleaseDC(nullptr, screen);
+  const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSX);
   return dpi > 0 ? static_cast<UINT>(dpi) : kDefaultDpi;
 }
 

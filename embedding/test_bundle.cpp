@@ -5,21 +5,23 @@
 #include <atomic>
 #include <cstdio>
 
+#include "win32/unique_file.h"
+#include "win32/unique_handle.h"
+
 namespace embedding {
 
 namespace {
 
 void WriteFile(const std::wstring& path, const std::string& contents) {
-  FILE* file = _wfopen(path.c_str(), L"wb");
-  if (file == nullptr) return;
-  std::fwrite(contents.data(), 1, contents.size(), file);
-  std::fclose(file);
+  win32::UniqueFile file(_wfopen(path.c_str(), L"wb"));
+  if (!file) return;
+  std::fwrite(contents.data(), 1, contents.size(), file.get());
 }
 
 void RemoveTree(const std::wstring& folder) {
   WIN32_FIND_DATAW entry{};
-  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-  if (find != INVALID_HANDLE_VALUE) {
+  win32::UniqueFindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &entry));
+  if (find) {
     do {
       const std::wstring name = entry.cFileName;
       if (name == L"." || name == L"..") continue;
@@ -29,8 +31,9 @@ void RemoveTree(const std::wstring& folder) {
       } else {
         DeleteFileW(path.c_str());
       }
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
+    } while (FindNextFileW(find.get(), &entry));
+    // Closed before the folder is removed, which an open search would keep.
+    find.reset();
   }
   RemoveDirectoryW(folder.c_str());
 }

@@ -4,6 +4,10 @@
 
 #include "embedding/engine.h"
 #include "embedding/test_controls.h"
+#include "win32/scoped_get_dc.h"
+#include "win32/scoped_select_object.h"
+#include "win32/utf_conversion.h"
+#include "win32/window_binding.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
 
@@ -21,16 +25,6 @@ constexpr size_t kMaxLines = 200;
 
 HINSTANCE ModuleInstance() { return reinterpret_cast<HINSTANCE>(&__ImageBase); }
 
-std::wstring Utf8ToWide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int length =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (length <= 0) return std::wstring();
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
 // Until the host makes it a child of its own window, the view waits in this hidden window,
 // which ignores WM_CLOSE so that a peer's `quit` cannot destroy it.
 LRESULT CALLBACK ParkingProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -38,13 +32,13 @@ LRESULT CALLBACK ParkingProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-UniqueFont MessageFont() {
+win32::UniqueFont MessageFont() {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
   if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
-    return UniqueFont(CreateFontIndirectW(&metrics.lfMessageFont));
+    return win32::UniqueFont(CreateFontIndirectW(&metrics.lfMessageFont));
   }
-  return UniqueFont();
+  return win32::UniqueFont();
 }
 
 }  // namespace
@@ -97,7 +91,8 @@ void ViewWindow::RequestFrame() {
 void ViewWindow::AddLine(const std::string& utf8_line) {
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    lines_.push_back(Utf8ToWide(utf8_line));
+    // A line is only shown: text that is not UTF-8 still shows, with its bad bytes replaced.
+    lines_.push_back(win32::Utf8ToUtf16ReplacingInvalid(utf8_line));
     if (lines_.size() > kMaxLines) lines_.erase(lines_.begin());
   }
   RequestFrame();
@@ -124,17 +119,13 @@ void ViewWindow::ReloadFont() {
 }
 
 LRESULT CALLBACK ViewWindow::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  ViewWindow* view = win32::WindowBinding<ViewWindow>::ForMessage(hwnd, message, lparam);
+  if (view == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
   if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-    auto* view = static_cast<ViewWindow*>(create->lpCreateParams);
-    // Bound now: messages sent while the window is being made already post to it.
+    // Known now: messages sent while the window is being made already post to it.
     view->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
     return DefWindowProcW(hwnd, message, wparam, lparam);
   }
-  auto* view = reinterpret_cast<ViewWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (message == WM_NCDESTROY) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-  if (view == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
   return view->HandleMessage(message, wparam, lparam);
 }
 
@@ -177,10 +168,12 @@ void ViewWindow::DrawFrame() {
   GetClientRect(hwnd_, &client);
   const SIZE size{std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1)};
   if (!back_dc_ || size.cx != back_size_.cx || size.cy != back_size_.cy) {
-    HDC window_dc = GetDC(hwnd_);
-    if (!back_dc_) back_dc_.reset(CreateCompatibleDC(window_dc));
-    UniqueBitmap bitmap(CreateCompatibleBitmap(window_dc, size.cx, size.cy));
-    ReleaseDC(hwnd_, window_dc);
+    win32::UniqueBitmap bitmap;
+    {
+      const win32::ScopedGetDC window_dc(hwnd_);
+      if (!back_dc_) back_dc_.reset(CreateCompatibleDC(window_dc.get()));
+      bitmap.reset(CreateCompatibleBitmap(window_dc.get(), size.cx, size.cy));
+    }
     if (!back_dc_ || !bitmap) return;
     // The bitmap selected before (the DC's own or the previous frame's) is released here.
     SelectObject(back_dc_.get(), bitmap.get());
@@ -191,7 +184,18 @@ void ViewWindow::DrawFrame() {
   HDC dc = back_dc_.get();
   RECT area{0, 0, size.cx, size.cy};
   FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  HGDIOBJ previous_font = SelectObject(dc, font_ ? font_.get() : GetStockObject(DEFAULT_GUI_FONT));
+  DrawLines(dc, size.cy);
+
+  InvalidateRect(hwnd_, nullptr, FALSE);
+  TestControls::Instance().CountFrame();
+  if (engine_ != nullptr) engine_->OnFrameDrawn();
+}
+
+// The title of the top-level window, then as many of the newest lines as fit.
+void ViewWindow::DrawLines(HDC dc, LONG height) {
+  // Selected only while the text is drawn, so that a font reloaded later is never deleted
+  // while the back buffer still holds it.
+  const win32::ScopedSelectObject font(dc, font_ ? font_.get() : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(0x20, 0x20, 0x20));
 
@@ -211,16 +215,11 @@ void ViewWindow::DrawFrame() {
     lines = lines_;
   }
   // The newest lines that fit, oldest first.
-  const size_t fitting = static_cast<size_t>(std::max<LONG>(0, (size.cy - y) / line_height));
+  const size_t fitting = static_cast<size_t>(std::max<LONG>(0, (height - y) / line_height));
   const size_t first = lines.size() > fitting ? lines.size() - fitting : 0;
   for (size_t i = first; i < lines.size(); ++i, y += line_height) {
     TextOutW(dc, 8, y, lines[i].c_str(), static_cast<int>(lines[i].size()));
   }
-  SelectObject(dc, previous_font);
-
-  InvalidateRect(hwnd_, nullptr, FALSE);
-  TestControls::Instance().CountFrame();
-  if (engine_ != nullptr) engine_->OnFrameDrawn();
 }
 
 void ViewWindow::Paint() {

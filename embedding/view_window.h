@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "embedding/win32_handles.h"
+#include "win32/unique_ui_handles.h"
 
 namespace embedding {
 
@@ -50,16 +50,17 @@ class ViewWindow {
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void DrawFrame();
+  void DrawLines(HDC dc, LONG height);
   void Paint();
 
   Engine* engine_;
   // Declared before the view so that the view is destroyed first.
-  UniqueWindow parking_;
-  UniqueWindow view_;
+  win32::UniqueWindow parking_;
+  win32::UniqueWindow view_;
   HWND hwnd_ = nullptr;  // view_, readable from any thread
-  UniqueFont font_;
-  UniqueBitmap back_bitmap_;  // selected into back_dc_ while both exist
-  UniqueMemoryDc back_dc_;
+  win32::UniqueFont font_;
+  win32::UniqueBitmap back_bitmap_;  // selected into back_dc_ while both exist
+  win32::UniqueMemoryDc back_dc_;
   SIZE back_size_{0, 0};
   std::mutex mutex_;
   std::vector<std::wstring> lines_;  // guarded by mutex_

@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "win32/unique_file.h"
+#include "win32/unique_handle.h"
+#include "win32/utf_conversion.h"
+
 namespace {
 
 constexpr wchar_t kHostWindowClass[] = L"FLUTTER_RUNNER_WIN32_WINDOW";
@@ -30,21 +34,8 @@ constexpr DWORD kExitWaitMilliseconds = 30000;
 // the first frames are painted.
 constexpr DWORD kShownMilliseconds = 300;
 
-struct HandleCloser {
-  HANDLE handle;
-  ~HandleCloser() {
-    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  }
-};
-
-std::string ToUtf8(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), size,
-                      nullptr, nullptr);
-  return utf8;
-}
+// Titles and paths are only reported: what is not valid UTF-16 shows replaced.
+std::string ToUtf8(const std::wstring& text) { return win32::Utf16ToUtf8ReplacingInvalid(text); }
 
 std::string Hex(const std::string& bytes) {
   static const char kDigits[] = "0123456789abcdef";
@@ -100,10 +91,9 @@ int Watch(DWORD timeout, const wchar_t* report_path) {
     report = "title " + Hex(ToUtf8(title)) + "\nouter " + std::to_string(outer.right - outer.left) +
              " " + std::to_string(outer.bottom - outer.top) + "\n";
   }
-  FILE* out = _wfopen(report_path, L"wb");
-  if (out == nullptr) return 2;
-  fwrite(report.data(), 1, report.size(), out);
-  fclose(out);
+  win32::UniqueFile out(_wfopen(report_path, L"wb"));
+  if (!out) return 2;
+  fwrite(report.data(), 1, report.size(), out.get());
   return 0;
 }
 
@@ -140,15 +130,15 @@ std::optional<StartupFigures> MeasureStartup(const std::wstring& executable) {
   std::wstring command_line = L"\"" + executable + L"\"";
   // The program's output would mix with the timings: it goes nowhere.
   SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
-  HandleCloser null_device{CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                                       OPEN_EXISTING, 0, nullptr)};
+  const win32::UniqueFileHandle null_device(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
+                                                        FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                        &inheritable, OPEN_EXISTING, 0, nullptr));
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = null_device.handle;
-  startup.hStdOutput = null_device.handle;
-  startup.hStdError = null_device.handle;
+  startup.hStdInput = null_device.get();
+  startup.hStdOutput = null_device.get();
+  startup.hStdError = null_device.get();
   PROCESS_INFORMATION process = {};
   LARGE_INTEGER frequency, start, shown;
   QueryPerformanceFrequency(&frequency);
@@ -157,8 +147,8 @@ std::optional<StartupFigures> MeasureStartup(const std::wstring& executable) {
                       nullptr, &startup, &process)) {
     return std::nullopt;
   }
-  HandleCloser process_handle{process.hProcess};
-  HandleCloser thread_handle{process.hThread};
+  const win32::UniqueHandle process_handle(process.hProcess);
+  const win32::UniqueHandle thread_handle(process.hThread);
   ProcessWindow search{process.dwProcessId, nullptr};
   HWND window = WaitFor(
       [&] {
