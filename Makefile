@@ -9,8 +9,17 @@ FUZZ_SECONDS ?= 60
 ARGS ?=
 SCRIPT ?=
 
-.PHONY: run test bench fuzz bootstrap native native-asan windows check-packages test-native test-asan \
-	test-windows clean
+# The native test programs whose code runs on more than one thread: the logger, the registry
+# lock with the library and app registries, and the heartbeat worker and controller. Only
+# these are built and run under ThreadSanitizer, which makes every build and run several
+# times slower on a small machine.
+TSAN_TESTS := firebase_log_test firebase_library_registry_test firebase_app_test \
+	firebase_heartbeat_test
+empty :=
+space := $(empty) $(empty)
+
+.PHONY: run test bench fuzz bootstrap native native-asan native-tsan windows check-packages \
+	test-native test-asan test-tsan test-windows clean
 
 bootstrap:
 	@scripts/bootstrap.sh
@@ -22,6 +31,10 @@ native: bootstrap
 native-asan: bootstrap
 	@cmake --preset native-asan >/dev/null
 	@cmake --build build/native-asan -j $(JOBS)
+
+native-tsan: bootstrap
+	@cmake --preset native-tsan >/dev/null
+	@cmake --build build/native-tsan -j $(JOBS) --target $(TSAN_TESTS)
 
 windows: bootstrap
 	@cmake --preset windows >/dev/null
@@ -35,6 +48,11 @@ test-asan: native-asan
 	@echo "== native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 	@ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/native-asan --output-on-failure -j $(JOBS)
 
+test-tsan: native-tsan
+	@echo "== threaded native tests under ThreadSanitizer"
+	@TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/native-tsan --output-on-failure \
+	  -j $(JOBS) -R '^($(subst $(space),|,$(TSAN_TESTS)))$$'
+
 test-windows: windows
 	@echo "== Windows tests under Wine"
 	@scripts/wine-env.sh start
@@ -43,10 +61,11 @@ test-windows: windows
 
 # Every system file the builds used must come from a package the bootstrap installs, or a
 # new machine would fail where this one passes.
-check-packages: native native-asan windows
-	@scripts/check-packages.py build/native build/native-asan build/windows build/fuzz
+check-packages: native native-asan native-tsan windows
+	@scripts/check-packages.py build/native build/native-asan build/native-tsan build/windows \
+	  build/fuzz
 
-test: check-packages test-native test-asan test-windows
+test: check-packages test-native test-asan test-tsan test-windows
 
 # With SCRIPT=path/to/script.txt, plays that peer script instead of the demo and ends with a
 # verdict (scripts/play.sh).
@@ -64,4 +83,4 @@ fuzz: bootstrap
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build/native build/native-asan build/windows build/fuzz
+	rm -rf build/native build/native-asan build/native-tsan build/windows build/fuzz

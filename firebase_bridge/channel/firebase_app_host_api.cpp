@@ -1,9 +1,11 @@
 #include "firebase_bridge/channel/firebase_app_host_api.h"
 
+#include <array>
+
 #include "firebase_bridge/channel/firebase_core_host_api.h"
+#include "firebase_bridge/channel/host_api_channel.h"
 #include "firebase_bridge/channel/reply_envelope.h"
 #include "firebase_bridge/channel/request_handler.h"
-#include "flutter/basic_message_channel.h"
 
 namespace firebase_core_windows {
 
@@ -28,55 +30,45 @@ std::function<void(std::optional<FlutterError>)> ErrorReply(RequestHandler& requ
   };
 }
 
-void SetFlag(FirebaseAppHostApi* api, Setter setter, RequestHandler& request) {
+void SetFlag(FirebaseAppHostApi& api, Setter setter, RequestHandler& request) {
   const std::string* app_name = request.AppName();
   if (app_name == nullptr) return;
   const flutter::EncodableValue* second = request.SecondArgument("enabled_arg unexpectedly null.");
   if (second == nullptr) return;
   const bool* enabled = request.Get<bool>(*second);
   if (enabled == nullptr) return;
-  (api->*setter)(*app_name, *enabled, ErrorReply(request));
+  (api.*setter)(*app_name, *enabled, ErrorReply(request));
 }
+
+void HandleSetAutomaticDataCollectionEnabled(FirebaseAppHostApi& api, RequestHandler& request) {
+  SetFlag(api, &FirebaseAppHostApi::SetAutomaticDataCollectionEnabled, request);
+}
+
+void HandleSetAutomaticResourceManagementEnabled(FirebaseAppHostApi& api, RequestHandler& request) {
+  SetFlag(api, &FirebaseAppHostApi::SetAutomaticResourceManagementEnabled, request);
+}
+
+// Entries after the app name are not read.
+void HandleDelete(FirebaseAppHostApi& api, RequestHandler& request) {
+  const std::string* app_name = request.AppName();
+  if (app_name == nullptr) return;
+  api.Delete(*app_name, ErrorReply(request));
+}
+
+constexpr std::array<HostApiChannel<FirebaseAppHostApi>, 3> kChannels = {{
+    {FirebaseAppHostApi::kSetAutomaticDataCollectionEnabledChannel,
+     HandleSetAutomaticDataCollectionEnabled},
+    {FirebaseAppHostApi::kSetAutomaticResourceManagementEnabledChannel,
+     HandleSetAutomaticResourceManagementEnabled},
+    {FirebaseAppHostApi::kDeleteChannel, HandleDelete},
+}};
 
 }  // namespace
 
 void FirebaseAppHostApi::AttachToMessenger(flutter::BinaryMessenger* messenger,
                                            FirebaseAppHostApi* api) {
-  using flutter::EncodableValue;
-  using flutter::MessageReply;
-  const flutter::StandardMessageCodec* codec = &FirebaseCoreHostApi::GetCodec();
-  flutter::BasicMessageChannel<> data_collection(messenger,
-                                                 kSetAutomaticDataCollectionEnabledChannel, codec);
-  flutter::BasicMessageChannel<> resource_management(
-      messenger, kSetAutomaticResourceManagementEnabledChannel, codec);
-  flutter::BasicMessageChannel<> delete_app(messenger, kDeleteChannel, codec);
-  if (api == nullptr) {
-    data_collection.SetMessageHandler(nullptr);
-    resource_management.SetMessageHandler(nullptr);
-    delete_app.SetMessageHandler(nullptr);
-    return;
-  }
-  data_collection.SetMessageHandler(
-      [api](const EncodableValue& message, const MessageReply<EncodableValue>& reply) {
-        RequestHandler::Run(message, reply, [api](RequestHandler& request) {
-          SetFlag(api, &FirebaseAppHostApi::SetAutomaticDataCollectionEnabled, request);
-        });
-      });
-  resource_management.SetMessageHandler(
-      [api](const EncodableValue& message, const MessageReply<EncodableValue>& reply) {
-        RequestHandler::Run(message, reply, [api](RequestHandler& request) {
-          SetFlag(api, &FirebaseAppHostApi::SetAutomaticResourceManagementEnabled, request);
-        });
-      });
-  // Entries after the app name are not read.
-  delete_app.SetMessageHandler(
-      [api](const EncodableValue& message, const MessageReply<EncodableValue>& reply) {
-        RequestHandler::Run(message, reply, [api](RequestHandler& request) {
-          const std::string* app_name = request.AppName();
-          if (app_name == nullptr) return;
-          api->Delete(*app_name, ErrorReply(request));
-        });
-      });
+  HostApiChannel<FirebaseAppHostApi>::AttachAll(kChannels, messenger,
+                                                FirebaseCoreHostApi::GetCodec(), api);
 }
 
 }  // namespace firebase_core_windows

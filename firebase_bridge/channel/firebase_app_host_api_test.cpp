@@ -151,5 +151,15 @@ TEST_F(FirebaseAppHostApiTest, UndecodableMessageGetsTheEmptyReply) {
   EXPECT_THAT(api_.calls, IsEmpty());
 }
 
+TEST_F(FirebaseAppHostApiTest, NullImplementationRemovesTheHandlers) {
+  FirebaseAppHostApi::AttachToMessenger(&messenger_, nullptr);
+  for (const std::string& channel : {kDataCollection, kResourceManagement, kDelete}) {
+    EXPECT_FALSE(messenger_.HasHandler(channel)) << channel;
+    EXPECT_THAT(messenger_.Exchange(channel, ListBytes({StringValue("a")})), ElementsAre(IsEmpty()))
+        << channel;
+  }
+  EXPECT_THAT(api_.calls, IsEmpty());
+}
+
 }  // namespace
 }  // namespace firebase_core_windows

@@ -1,12 +1,12 @@
 #include "firebase_bridge/channel/firebase_core_host_api.h"
 
 #include <any>
-#include <utility>
+#include <array>
 
+#include "firebase_bridge/channel/host_api_channel.h"
 #include "firebase_bridge/channel/pigeon_internal_codec_serializer.h"
 #include "firebase_bridge/channel/reply_envelope.h"
 #include "firebase_bridge/channel/request_handler.h"
-#include "flutter/basic_message_channel.h"
 
 namespace firebase_core_windows {
 
@@ -34,7 +34,7 @@ flutter::EncodableValue RecordEnvelope(ErrorOr<T>&& result) {
   return WrapValue(flutter::CustomEncodableValue(std::move(result).value()));
 }
 
-void HandleInitializeApp(FirebaseCoreHostApi* api, RequestHandler& request) {
+void HandleInitializeApp(FirebaseCoreHostApi& api, RequestHandler& request) {
   const std::string* app_name = request.AppName();
   if (app_name == nullptr) return;
   const flutter::EncodableValue* second =
@@ -47,11 +47,30 @@ void HandleInitializeApp(FirebaseCoreHostApi* api, RequestHandler& request) {
     request.Fail(RequestHandler::kBadAnyCast);
     return;
   }
-  api->InitializeApp(*app_name, *options,
-                     [reply = request.Reply()](ErrorOr<CoreInitializeResponse> result) {
-                       reply(RecordEnvelope(std::move(result)));
-                     });
+  api.InitializeApp(*app_name, *options,
+                    [reply = request.Reply()](ErrorOr<CoreInitializeResponse> result) {
+                      reply(RecordEnvelope(std::move(result)));
+                    });
 }
+
+// The two requests without arguments take any decodable message, null included.
+void HandleInitializeCore(FirebaseCoreHostApi& api, RequestHandler& request) {
+  api.InitializeCore([reply = request.Reply()](ErrorOr<flutter::EncodableList> result) {
+    reply(Envelope(std::move(result)));
+  });
+}
+
+void HandleOptionsFromResource(FirebaseCoreHostApi& api, RequestHandler& request) {
+  api.OptionsFromResource([reply = request.Reply()](ErrorOr<CoreFirebaseOptions> result) {
+    reply(RecordEnvelope(std::move(result)));
+  });
+}
+
+constexpr std::array<HostApiChannel<FirebaseCoreHostApi>, 3> kChannels = {{
+    {FirebaseCoreHostApi::kInitializeAppChannel, HandleInitializeApp},
+    {FirebaseCoreHostApi::kInitializeCoreChannel, HandleInitializeCore},
+    {FirebaseCoreHostApi::kOptionsFromResourceChannel, HandleOptionsFromResource},
+}};
 
 }  // namespace
 
@@ -61,40 +80,7 @@ const flutter::StandardMessageCodec& FirebaseCoreHostApi::GetCodec() {
 
 void FirebaseCoreHostApi::AttachToMessenger(flutter::BinaryMessenger* messenger,
                                             FirebaseCoreHostApi* api) {
-  using flutter::EncodableValue;
-  using flutter::MessageReply;
-  flutter::BasicMessageChannel<> initialize_app(messenger, kInitializeAppChannel, &GetCodec());
-  flutter::BasicMessageChannel<> initialize_core(messenger, kInitializeCoreChannel, &GetCodec());
-  flutter::BasicMessageChannel<> options_from_resource(messenger, kOptionsFromResourceChannel,
-                                                       &GetCodec());
-  if (api == nullptr) {
-    initialize_app.SetMessageHandler(nullptr);
-    initialize_core.SetMessageHandler(nullptr);
-    options_from_resource.SetMessageHandler(nullptr);
-    return;
-  }
-  initialize_app.SetMessageHandler(
-      [api](const EncodableValue& message, const MessageReply<EncodableValue>& reply) {
-        RequestHandler::Run(message, reply,
-                            [api](RequestHandler& request) { HandleInitializeApp(api, request); });
-      });
-  // The two requests without arguments take any decodable message, null included.
-  initialize_core.SetMessageHandler(
-      [api](const EncodableValue& message, const MessageReply<EncodableValue>& reply) {
-        RequestHandler::Run(message, reply, [api](RequestHandler& request) {
-          api->InitializeCore([reply = request.Reply()](ErrorOr<flutter::EncodableList> result) {
-            reply(Envelope(std::move(result)));
-          });
-        });
-      });
-  options_from_resource.SetMessageHandler(
-      [api](const EncodableValue& message, const MessageReply<EncodableValue>& reply) {
-        RequestHandler::Run(message, reply, [api](RequestHandler& request) {
-          api->OptionsFromResource([reply = request.Reply()](ErrorOr<CoreFirebaseOptions> result) {
-            reply(RecordEnvelope(std::move(result)));
-          });
-        });
-      });
+  HostApiChannel<FirebaseCoreHostApi>::AttachAll(kChannels, messenger, GetCodec(), api);
 }
 
 }  // namespace firebase_core_windows

@@ -1,6 +1,7 @@
 #include "firebase_bridge/channel/request_handler.h"
 
 #include <exception>
+#include <utility>
 
 #include "firebase_bridge/channel/reply_envelope.h"
 
@@ -27,6 +28,20 @@ void RequestHandler::Run(const flutter::EncodableValue& message,
     // be a duplicate response.
     request.Fail(exception.what());
   }
+}
+
+void RequestHandler::Install(flutter::BinaryMessenger* messenger, const char* channel,
+                             const flutter::StandardMessageCodec& codec, Body body) {
+  flutter::BasicMessageChannel<> basic_channel(messenger, channel, &codec);
+  if (!body) {
+    basic_channel.SetMessageHandler(nullptr);
+    return;
+  }
+  basic_channel.SetMessageHandler(
+      [body = std::move(body)](const flutter::EncodableValue& message,
+                               const flutter::MessageReply<flutter::EncodableValue>& reply) {
+        Run(message, reply, body);
+      });
 }
 
 const std::string* RequestHandler::AppName() {

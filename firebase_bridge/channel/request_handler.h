@@ -7,7 +7,9 @@
 #include <variant>
 
 #include "flutter/basic_message_channel.h"
+#include "flutter/binary_messenger.h"
 #include "flutter/encodable_value.h"
+#include "flutter/standard_message_codec.h"
 
 namespace firebase_core_windows {
 
@@ -22,6 +24,11 @@ class RequestHandler {
   using Body = std::function<void(RequestHandler& request)>;
   static void Run(const flutter::EncodableValue& message,
                   const flutter::MessageReply<flutter::EncodableValue>& reply, const Body& body);
+
+  // Installs on `channel` of `messenger` a handler that decodes each message with `codec` and
+  // answers it through Run with `body`; an empty `body` removes the channel's handler.
+  static void Install(flutter::BinaryMessenger* messenger, const char* channel,
+                      const flutter::StandardMessageCodec& codec, Body body);
 
   const flutter::EncodableValue& message() const { return message_; }
 
