@@ -5,7 +5,7 @@
 
 #include "plugins/host_plugins.h"
 
-FlutterWindow::FlutterWindow(const flutter::EngineProject& project) : project(project) {}
+FlutterWindow::FlutterWindow(const flutter::EngineProject& project) : project_(project) {}
 
 // The controller goes first (it ends the engine while the window still exists), then the
 // project, then the Win32Window part, which destroys the native window.
@@ -17,18 +17,18 @@ bool FlutterWindow::AfterCreate() {
   }
   const RECT client = ClientBounds();
   // A controller held before is destroyed only once the new one is in place.
-  view_controller = std::make_unique<flutter::FlutterViewController>(
-      client.right - client.left, client.bottom - client.top, project);
-  if (view_controller->engine() == nullptr || view_controller->view() == nullptr) {
+  view_controller_ = std::make_unique<flutter::FlutterViewController>(
+      client.right - client.left, client.bottom - client.top, project_);
+  if (view_controller_->engine() == nullptr || view_controller_->view() == nullptr) {
     // The client wrapper has reported the failure on standard error.
     return false;
   }
-  RegisterHostPlugins(view_controller->engine());
-  EmbedChild(view_controller->view()->GetNativeWindow());
+  RegisterHostPlugins(view_controller_->engine());
+  EmbedChild(view_controller_->view()->GetNativeWindow());
   // The window shows itself once there is something to see; the show command that started
   // the process is not used.
-  view_controller->engine()->SetNextFrameCallback([this]() { Reveal(); });
-  view_controller->ForceRedraw();
+  view_controller_->engine()->SetNextFrameCallback([this]() { Reveal(); });
+  view_controller_->ForceRedraw();
   return true;
 }
 
@@ -40,22 +40,22 @@ void FlutterWindow::BeforeDestroy() {
 void FlutterWindow::ReleaseViewController() {
   // Cleared before the controller ends, so that the messages the window gets while the view
   // is destroyed find no half-destroyed controller to be offered to.
-  std::unique_ptr<flutter::FlutterViewController> released = std::move(view_controller);
+  std::unique_ptr<flutter::FlutterViewController> released = std::move(view_controller_);
   released.reset();
 }
 
 LRESULT FlutterWindow::HandleMessage(HWND window, UINT message, WPARAM wparam,
                                      LPARAM lparam) noexcept {
-  if (view_controller != nullptr) {
+  if (view_controller_ != nullptr) {
     const std::optional<LRESULT> claimed =
-        view_controller->HandleTopLevelWindowProc(window, message, wparam, lparam);
+        view_controller_->HandleTopLevelWindowProc(window, message, wparam, lparam);
     if (claimed.has_value()) {
       return *claimed;
     }
   }
-  if (message == WM_FONTCHANGE && view_controller != nullptr &&
-      view_controller->engine() != nullptr) {
-    view_controller->engine()->ReloadSystemFonts();
+  if (message == WM_FONTCHANGE && view_controller_ != nullptr &&
+      view_controller_->engine() != nullptr) {
+    view_controller_->engine()->ReloadSystemFonts();
   }
   return Win32Window::HandleMessage(window, message, wparam, lparam);
 }

@@ -30,8 +30,8 @@ class FlutterWindow : public Win32Window {
   // Ends the engine and its view, if held; safe to repeat.
   void ReleaseViewController();
 
-  flutter::EngineProject project;
-  std::unique_ptr<flutter::FlutterViewController> view_controller;
+  flutter::EngineProject project_;
+  std::unique_ptr<flutter::FlutterViewController> view_controller_;
 };
 
 #endif  // HOST_FLUTTER_WINDOW_H_

@@ -14,7 +14,7 @@ WindowClassRegistry& WindowClassRegistry::Instance() {
 }
 
 const wchar_t* WindowClassRegistry::EnsureRegistered(WNDPROC procedure) {
-  if (!registered) {
+  if (!registered_) {
     const HINSTANCE module = GetModuleHandleW(nullptr);
     WNDCLASSW window_class{};
     window_class.style = CS_HREDRAW | CS_VREDRAW;
@@ -25,7 +25,7 @@ const wchar_t* WindowClassRegistry::EnsureRegistered(WNDPROC procedure) {
     window_class.lpszClassName = kClassName;
     // A failed registration shows itself when the window cannot be created from the class.
     std::ignore = RegisterClassW(&window_class);
-    registered = true;
+    registered_ = true;
   }
   return kClassName;
 }
@@ -35,5 +35,5 @@ void WindowClassRegistry::Unregister() {
   // re-enters itself from that window's WM_DESTROY; the outer teardown, run once the window
   // is gone, unregisters it. The flag is cleared either way.
   std::ignore = UnregisterClassW(kClassName, nullptr);
-  registered = false;
+  registered_ = false;
 }

@@ -20,7 +20,7 @@ class WindowClassRegistry {
  private:
   WindowClassRegistry() = default;
 
-  bool registered = false;
+  bool registered_ = false;
 };
 
 #endif  // HOST_WINDOW_CLASS_REGISTRY_H_
