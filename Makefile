@@ -18,8 +18,8 @@ TSAN_TESTS := firebase_log_test firebase_library_registry_test firebase_app_test
 empty :=
 space := $(empty) $(empty)
 
-.PHONY: run test bench fuzz bootstrap native native-asan native-tsan windows check-packages \
-	test-native test-asan test-tsan test-windows clean
+.PHONY: run test bench fuzz bootstrap native native-asan native-tsan windows check-format \
+	check-packages test-native test-asan test-tsan test-windows clean
 
 bootstrap:
 	@scripts/bootstrap.sh
@@ -59,13 +59,17 @@ test-windows: windows
 	@rc=0; ctest --test-dir build/windows --output-on-failure -j $(JOBS) || rc=$$?; \
 	  scripts/wine-env.sh stop; exit $$rc
 
+# Every C++ source as .clang-format lays it out, so that no one has to remember to format.
+check-format: bootstrap
+	@scripts/check-format.sh
+
 # Every system file the builds used must come from a package the bootstrap installs, or a
 # new machine would fail where this one passes.
 check-packages: native native-asan native-tsan windows
 	@scripts/check-packages.py build/native build/native-asan build/native-tsan build/windows \
 	  build/fuzz
 
-test: check-packages test-native test-asan test-tsan test-windows
+test: check-format check-packages test-native test-asan test-tsan test-windows
 
 # With SCRIPT=path/to/script.txt, plays that peer script instead of the demo and ends with a
 # verdict (scripts/play.sh).
