@@ -51,8 +51,7 @@ typedef struct {
 typedef void (*FlutterDesktopMessageCallback)(FlutterDesktopMessengerRef messenger,
                                               const FlutterDesktopMessage* message,
                                               void* user_data);
-typedef void (*FlutterDesktopBinaryReply)(const uint8_t* data, size_t data_size,
-                                          void* user_data);
+typedef void (*FlutterDesktopBinaryReply)(const uint8_t* data, size_t data_size, void* user_data);
 typedef void (*FlutterDesktopOnNextFrameCallback)(void* user_data);
 typedef void (*FlutterDesktopOnPluginRegistrarDestroyed)(FlutterDesktopPluginRegistrarRef);
 
@@ -105,9 +104,9 @@ FLUTTER_EXPORT void FlutterDesktopPluginRegistrarSetDestructionHandler(
 // Installs (or, with a null callback, removes) the handler of a channel. Messages are
 // delivered on the UI thread from inside the message loop.
 FLUTTER_EXPORT void FlutterDesktopMessengerSetCallback(FlutterDesktopMessengerRef messenger,
-                                                      const char* channel,
-                                                      FlutterDesktopMessageCallback callback,
-                                                      void* user_data);
+                                                       const char* channel,
+                                                       FlutterDesktopMessageCallback callback,
+                                                       void* user_data);
 // Answers a message. A handle answers once; a second answer is refused with a line on
 // standard error and returns false.
 FLUTTER_EXPORT bool FlutterDesktopMessengerSendResponse(
@@ -115,9 +114,9 @@ FLUTTER_EXPORT bool FlutterDesktopMessengerSendResponse(
     const uint8_t* data, size_t data_length);
 // Sends a message to the Dart side; `reply` (may be null) gets its answer.
 FLUTTER_EXPORT bool FlutterDesktopMessengerSend(FlutterDesktopMessengerRef messenger,
-                                               const char* channel, const uint8_t* message,
-                                               size_t message_size,
-                                               FlutterDesktopBinaryReply reply, void* user_data);
+                                                const char* channel, const uint8_t* message,
+                                                size_t message_size,
+                                                FlutterDesktopBinaryReply reply, void* user_data);
 // Reference counting and the availability lock: a pending reply holds a reference, and is
 // sent under the lock only while the messenger is available (its engine still runs).
 FLUTTER_EXPORT FlutterDesktopMessengerRef

@@ -14,8 +14,10 @@ struct CoreLibrary {
 };
 
 constexpr CoreLibrary kCoreLibraries[] = {
-    {"fire-cpp", "13.9.0"},   {"fire-cpp-os", "windows"},
-    {"fire-cpp-arch", "x86_64"}, {"fire-cpp-stl", "MD"},
+    {"fire-cpp", "13.9.0"},
+    {"fire-cpp-os", "windows"},
+    {"fire-cpp-arch", "x86_64"},
+    {"fire-cpp-stl", "MD"},
     {"fire-cpp-buildsrc", "github_action_built"},
 };
 
