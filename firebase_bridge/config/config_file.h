@@ -1,15 +1,12 @@
 #ifndef FIREBASE_BRIDGE_CONFIG_CONFIG_FILE_H_
 #define FIREBASE_BRIDGE_CONFIG_CONFIG_FILE_H_
 
-#include <cstdio>
-#include <memory>
+#include "win32/unique_file.h"
 
 namespace firebase {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using ScopedFile = std::unique_ptr<std::FILE, FileCloser>;
+// An open configuration file.
+using ScopedFile = win32::UniqueFile;
 
 // Opens the file named by UTF-8 `name` for reading raw bytes, leaving other processes free
 // to read and write it; relative names resolve against the working directory. Null when the

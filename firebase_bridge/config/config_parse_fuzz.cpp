@@ -10,6 +10,7 @@
 
 #include "firebase_bridge/config/config_loader.h"
 #include "firebase_bridge/log/system_logger.h"
+#include "win32/unique_file.h"
 
 namespace {
 
@@ -46,12 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   char* log = nullptr;
   size_t log_size = 0;
-  std::FILE* stream = open_memstream(&log, &log_size);
-  firebase::SystemLogger::Instance().SetOutputForTesting(stream);
+  win32::UniqueFile stream(open_memstream(&log, &log_size));
+  firebase::SystemLogger::Instance().SetOutputForTesting(stream.get());
   firebase::FirebaseAppOptions options;
   const bool accepted = firebase::ParseConfigText(text.c_str(), options);
   firebase::SystemLogger::Instance().SetOutputForTesting(nullptr);
-  std::fclose(stream);
+  stream.reset();  // closing sets `log` and `log_size`
   const std::vector<std::string> lines = SplitLines(log, log_size);
   std::free(log);
 
