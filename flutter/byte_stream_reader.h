@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "flutter/decode_failure.h"
+
 namespace flutter {
 
 // Reads one encoded message, never past its end. The first read that would run past the end
-// (or an explicit Fail) marks the reader failed; from then on every read gives zeros and
-// consumes nothing, so a caller may check failed() once after a group of reads.
+// (or an explicit Fail) marks the reader failed and keeps why and where; from then on every
+// read gives zeros and consumes nothing, so a caller may check failed() once after a group of
+// reads.
 class ByteStreamReader {
  public:
   ByteStreamReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
@@ -26,7 +29,7 @@ class ByteStreamReader {
   // Copies `length` bytes out, or fails and fills `buffer` with zeros.
   void ReadBytes(void* buffer, size_t length) {
     if (!Has(length)) {
-      Fail();
+      Fail(DecodeFailure::kTruncated);
       std::memset(buffer, 0, length);
       return;
     }
@@ -38,10 +41,11 @@ class ByteStreamReader {
   uint8_t PeekByte() const { return Has(1) ? data_[position_] : 0; }
 
   // The next `length` bytes where they lie in the message, passed over; or null when fewer
-  // are left, which fails the reader. Lets a reader copy a body straight into its value.
-  const uint8_t* ReadInPlace(size_t length) {
+  // are left, which fails the reader for `reason`. Lets a reader copy a body straight into its
+  // value.
+  const uint8_t* ReadInPlace(size_t length, DecodeFailure reason) {
     if (!Has(length)) {
-      Fail();
+      Fail(reason);
       return nullptr;
     }
     const uint8_t* bytes = data_ + position_;
@@ -57,7 +61,7 @@ class ByteStreamReader {
 
   void Skip(size_t length) {
     if (!Has(length)) {
-      Fail();
+      Fail(DecodeFailure::kTruncated);
       return;
     }
     position_ += length;
@@ -85,8 +89,17 @@ class ByteStreamReader {
   size_t position() const { return position_; }
   size_t remaining() const { return failed_ ? 0 : size_ - position_; }
   bool failed() const { return failed_; }
-  // Marks the message undecodable; used by serializers for bodies they reject.
-  void Fail() { failed_ = true; }
+  // Marks the message undecodable for `reason`, found at `position`. Only the first failure
+  // is kept: what follows it is read from zeros and says nothing about the message.
+  void Fail(DecodeFailure reason, size_t position) {
+    if (failed_) return;
+    failed_ = true;
+    error_ = {reason, position};
+  }
+  // The same, found at the current position.
+  void Fail(DecodeFailure reason) { Fail(reason, position_); }
+  // The first failure; kNone while the reader has not failed.
+  const DecodeError& error() const { return error_; }
 
   // Nesting depth of the value being read, kept here so that every serializer in the chain
   // shares one bound.
@@ -99,6 +112,7 @@ class ByteStreamReader {
   size_t position_ = 0;
   size_t depth_ = 0;
   bool failed_ = false;
+  DecodeError error_;
 };
 
 }  // namespace flutter

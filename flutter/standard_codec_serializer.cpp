@@ -11,35 +11,21 @@ namespace flutter {
 
 namespace {
 
-// Type bytes of the standard values.
-enum StandardType : uint8_t {
-  kNull = 0,
-  kTrue = 1,
-  kFalse = 2,
-  kInt32 = 3,
-  kInt64 = 4,
-  kLargeInt = 5,
-  kFloat64 = 6,
-  kString = 7,
-  kUInt8List = 8,
-  kInt32List = 9,
-  kInt64List = 10,
-  kFloat64List = 11,
-  kList = 12,
-  kMap = 13,
-  kFloat32List = 14,
-};
-
 // The most entries a list reserves room for before reading them.
 constexpr size_t kListReserveLimit = 64;
 
 // Reads `count` elements of a fixed-size number type after their alignment padding. The size
 // is checked against the message before anything is allocated, so a forged size cannot make
-// us reserve gigabytes.
+// us reserve gigabytes. The check divides the bytes left rather than multiplying the count,
+// which a forged count could overflow where size_t has 32 bits.
 template <typename T>
 std::vector<T> ReadNumberList(size_t count, size_t alignment, ByteStreamReader* stream) {
   stream->ReadAlignment(alignment);
-  const uint8_t* bytes = stream->ReadInPlace(count * sizeof(T));
+  if (count > stream->remaining() / sizeof(T)) {
+    stream->Fail(DecodeFailure::kSizePastEnd);
+    return {};
+  }
+  const uint8_t* bytes = stream->ReadInPlace(count * sizeof(T), DecodeFailure::kSizePastEnd);
   if (bytes == nullptr) return {};
   // The padding aligns the elements within the message; where the message itself lies
   // aligned too, as every allocated buffer does, the list is built straight from the bytes
@@ -72,7 +58,7 @@ const StandardCodecSerializer& StandardCodecSerializer::GetInstance() {
 EncodableValue StandardCodecSerializer::ReadValue(ByteStreamReader* stream) const {
   // Every nested value passes here, so this one check bounds the recursion of all readers.
   if (stream->depth() >= kMaxDepth) {
-    stream->Fail();
+    stream->Fail(DecodeFailure::kTooDeep);
     return EncodableValue();
   }
   uint8_t type = stream->ReadByte();
@@ -129,7 +115,10 @@ EncodableValue StandardCodecSerializer::ReadValueOfType(uint8_t type,
     case kMap: {
       size_t size = ReadSize(stream);
       // Every pair takes at least two type bytes.
-      if (size > stream->remaining() / 2) break;
+      if (size > stream->remaining() / 2) {
+        stream->Fail(DecodeFailure::kSizePastEnd);
+        break;
+      }
       EncodableMap map;
       for (size_t i = 0; i < size && !stream->failed(); ++i) {
         EncodableValue key = ReadValue(stream);
@@ -140,9 +129,11 @@ EncodableValue StandardCodecSerializer::ReadValueOfType(uint8_t type,
     }
     case kLargeInt:  // Arbitrary-size integers have no alternative to read into.
     default:
+      // At the type byte, which has just been read.
+      stream->Fail(DecodeFailure::kUnknownType, stream->position() - 1);
       break;
   }
-  stream->Fail();
+  // Every way here has failed the stream.
   return EncodableValue();
 }
 
@@ -150,7 +141,7 @@ EncodableValue StandardCodecSerializer::ReadList(ByteStreamReader* stream) const
   size_t size = ReadSize(stream);
   // Every entry takes at least its type byte.
   if (!stream->Has(size)) {
-    stream->Fail();
+    stream->Fail(DecodeFailure::kSizePastEnd);
     return EncodableValue();
   }
   EncodableList list;
@@ -240,7 +231,7 @@ size_t StandardCodecSerializer::ReadSize(ByteStreamReader* stream) {
 
 bool StandardCodecSerializer::ReadText(ByteStreamReader* stream, std::string_view* text) {
   const size_t size = ReadSize(stream);
-  const uint8_t* bytes = stream->ReadInPlace(size);
+  const uint8_t* bytes = stream->ReadInPlace(size, DecodeFailure::kSizePastEnd);
   if (bytes == nullptr) return false;
   *text = std::string_view(reinterpret_cast<const char*>(bytes), size);
   return true;

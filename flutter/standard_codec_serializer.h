@@ -16,6 +16,25 @@ namespace flutter {
 // everything else on to this class.
 class StandardCodecSerializer {
  public:
+  // Type bytes of the standard values; extensions write theirs with the same bytes.
+  enum Type : uint8_t {
+    kNull = 0,
+    kTrue = 1,
+    kFalse = 2,
+    kInt32 = 3,
+    kInt64 = 4,
+    kLargeInt = 5,
+    kFloat64 = 6,
+    kString = 7,
+    kUInt8List = 8,
+    kInt32List = 9,
+    kInt64List = 10,
+    kFloat64List = 11,
+    kList = 12,
+    kMap = 13,
+    kFloat32List = 14,
+  };
+
   // Deepest nesting of lists, maps and custom values that ReadValue accepts.
   static constexpr size_t kMaxDepth = 256;
 
@@ -28,8 +47,8 @@ class StandardCodecSerializer {
   // The serializer without extensions, made on first use.
   static const StandardCodecSerializer& GetInstance();
 
-  // Reads one value (type byte and body). On bad input the stream is marked failed and the
-  // result is meaningless.
+  // Reads one value (type byte and body). On bad input the stream is marked failed, with the
+  // reason and position of the first failure, and the result is meaningless.
   EncodableValue ReadValue(ByteStreamReader* stream) const;
 
   // Writes one value (type byte and body).
@@ -37,8 +56,9 @@ class StandardCodecSerializer {
 
  protected:
   // Reads the body of a value whose type byte was `type`. Unknown type bytes fail the
-  // stream. Nested values must be read through ReadValue, so that every extension applies
-  // and the depth bound holds.
+  // stream (DecodeFailure::kUnknownType); an extension that refuses a body of its own type
+  // fails it with kRejectedByExtension. Nested values must be read through ReadValue, so that every
+  // extension applies and the depth bound holds.
   virtual EncodableValue ReadValueOfType(uint8_t type, ByteStreamReader* stream) const;
 
   // Reads a size (one byte, or 254 plus two bytes, or 255 plus four bytes).

@@ -21,12 +21,22 @@ const StandardMessageCodec& StandardMessageCodec::GetInstance(
 
 std::unique_ptr<EncodableValue> StandardMessageCodec::DecodeMessage(const uint8_t* message,
                                                                     size_t message_size) const {
+  return DecodeMessage(message, message_size, nullptr);
+}
+
+std::unique_ptr<EncodableValue> StandardMessageCodec::DecodeMessage(const uint8_t* message,
+                                                                    size_t message_size,
+                                                                    DecodeError* error) const {
   if (message_size == 0) return std::make_unique<EncodableValue>();
   ByteStreamReader stream(message, message_size);
   auto value = std::make_unique<EncodableValue>(serializer_->ReadValue(&stream));
   // A message is exactly one value: anything left over means it was not written by a
   // standard writer, and guessing at its meaning is worse than refusing it.
-  if (stream.failed() || stream.remaining() != 0) return nullptr;
+  if (!stream.failed() && stream.remaining() != 0) stream.Fail(DecodeFailure::kTrailingBytes);
+  if (stream.failed()) {
+    if (error != nullptr) *error = stream.error();
+    return nullptr;
+  }
   return value;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "flutter/decode_failure.h"
 #include "flutter/encodable_value.h"
 #include "flutter/message_codec.h"
 #include "flutter/standard_codec_serializer.h"
@@ -29,6 +30,10 @@ class StandardMessageCodec : public MessageCodec<EncodableValue> {
   using MessageCodec<EncodableValue>::DecodeMessage;
   std::unique_ptr<EncodableValue> DecodeMessage(const uint8_t* message,
                                                 size_t message_size) const override;
+  // The same; when the message cannot be decoded, `error` (unless null) receives the reason
+  // and byte position of the first failure. The channels report only that a message failed.
+  std::unique_ptr<EncodableValue> DecodeMessage(const uint8_t* message, size_t message_size,
+                                                DecodeError* error) const;
   std::unique_ptr<std::vector<uint8_t>> EncodeMessage(const EncodableValue& message) const override;
 
  private:

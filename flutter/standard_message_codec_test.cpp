@@ -169,37 +169,48 @@ TEST(StandardMessageCodecTest, EmptyMessageIsNull) {
 }
 
 TEST(StandardMessageCodecTest, RejectsWhatItCannotRead) {
+  using F = DecodeFailure;
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
+    DecodeFailure reason;
+    size_t position;
   };
   const Case cases[] = {
-      {"trailing byte", FromHex("00 00")},
-      {"trailing byte after a list", FromHex("0c 00 01")},
-      {"truncated int32", FromHex("03 01 02 03")},
-      {"truncated int64", FromHex("04 01 02 03 04 05 06 07")},
-      {"double missing after its padding", FromHex("06 00 00 00 00 00 00 00")},
-      {"padding runs past the end", FromHex("0c 01 06 00")},
-      {"string size past the end", FromHex("07 05 61 62")},
-      {"two-byte size cut off", FromHex("07 fe 01")},
-      {"four-byte size cut off", FromHex("07 ff 01 00 00")},
-      {"size 2^32-1 with nothing behind it", FromHex("08 ff ff ff ff ff")},
-      {"int32 list shorter than its size", FromHex("09 02 00 00 01 00 00 00")},
-      {"float32 list size overflow guard", FromHex("0e ff ff ff ff ff 00 00")},
-      {"float64 list shorter than its size", FromHex("0b 01 00 00 00 00 00 00 00 00 00 00")},
-      {"list with fewer entries than its size", FromHex("0c 03 00 00")},
-      {"huge list size", FromHex("0c ff ff ff ff 7f 00")},
-      {"map missing a value", FromHex("0d 01 00")},
-      {"huge map size", FromHex("0d ff ff ff ff 7f 00 00")},
-      {"arbitrary-size integer", FromHex("05 02 31 32")},
-      {"unknown standard type", FromHex("0f")},
-      {"custom type without an extension", FromHex("80 00")},
-      {"custom type 255", FromHex("ff")},
-      {"unknown type nested in a map", FromHex("0d 01 07 01 61 99")},
+      {"trailing byte", FromHex("00 00"), F::kTrailingBytes, 1},
+      {"trailing byte after a list", FromHex("0c 00 01"), F::kTrailingBytes, 2},
+      {"truncated int32", FromHex("03 01 02 03"), F::kTruncated, 1},
+      {"truncated int64", FromHex("04 01 02 03 04 05 06 07"), F::kTruncated, 1},
+      {"double missing after its padding", FromHex("06 00 00 00 00 00 00 00"), F::kTruncated, 8},
+      {"padding runs past the end", FromHex("0c 01 06 00"), F::kTruncated, 3},
+      {"string size past the end", FromHex("07 05 61 62"), F::kSizePastEnd, 2},
+      {"two-byte size cut off", FromHex("07 fe 01"), F::kTruncated, 2},
+      {"four-byte size cut off", FromHex("07 ff 01 00 00"), F::kTruncated, 2},
+      {"size 2^32-1 with nothing behind it", FromHex("08 ff ff ff ff ff"), F::kSizePastEnd, 6},
+      {"int32 list shorter than its size", FromHex("09 02 00 00 01 00 00 00"), F::kSizePastEnd, 4},
+      {"float32 list size overflow guard", FromHex("0e ff ff ff ff ff 00 00"), F::kSizePastEnd, 8},
+      {"float64 list shorter than its size", FromHex("0b 01 00 00 00 00 00 00 00 00 00 00"),
+       F::kSizePastEnd, 8},
+      {"int64 list whose byte count overflows 32 bits", FromHex("0a ff 00 00 00 20 00 00"),
+       F::kSizePastEnd, 8},
+      {"list with fewer entries than its size", FromHex("0c 03 00 00"), F::kSizePastEnd, 2},
+      {"huge list size", FromHex("0c ff ff ff ff 7f 00"), F::kSizePastEnd, 6},
+      {"map missing a value", FromHex("0d 01 00"), F::kSizePastEnd, 2},
+      {"huge map size", FromHex("0d ff ff ff ff 7f 00 00"), F::kSizePastEnd, 6},
+      {"arbitrary-size integer", FromHex("05 02 31 32"), F::kUnknownType, 0},
+      {"unknown standard type", FromHex("0f"), F::kUnknownType, 0},
+      {"custom type without an extension", FromHex("80 00"), F::kUnknownType, 0},
+      {"custom type 255", FromHex("ff"), F::kUnknownType, 0},
+      {"unknown type nested in a map", FromHex("0d 01 07 01 61 99"), F::kUnknownType, 5},
+      {"unknown type after a failure is not reported", FromHex("0c 02 03 01 99"), F::kTruncated, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Codec().DecodeMessage(c.bytes), nullptr) << ToHex(c.bytes);
+    DecodeError error;
+    EXPECT_EQ(Codec().DecodeMessage(c.bytes.data(), c.bytes.size(), &error), nullptr);
+    EXPECT_EQ(error.reason, c.reason) << ToHex(c.bytes);
+    EXPECT_EQ(error.position, c.position) << ToHex(c.bytes);
   }
 }
 
@@ -230,6 +241,12 @@ TEST(StandardMessageCodecTest, NestingDepthIsBounded) {
   }
   // Deep enough to overflow the stack if the reader recursed without a bound.
   EXPECT_EQ(Codec().DecodeMessage(nested(1000000, FromHex("00"))), nullptr);
+  // Refused at the type byte of the first value too deep, after two bytes per list.
+  const std::vector<uint8_t> too_deep = nested(StandardCodecSerializer::kMaxDepth, FromHex("00"));
+  DecodeError error;
+  EXPECT_EQ(Codec().DecodeMessage(too_deep.data(), too_deep.size(), &error), nullptr);
+  EXPECT_EQ(error.reason, DecodeFailure::kTooDeep);
+  EXPECT_EQ(error.position, 2 * StandardCodecSerializer::kMaxDepth);
 }
 
 // Lists start with room for a few entries and grow as entries arrive; every kind of entry

@@ -47,7 +47,7 @@ App* AppRegistry::CreateApp(const FirebaseAppOptions& options, const std::string
   // Made after the app is registered; only the folder and the empty file are created here,
   // the record itself runs on the controller's worker.
   app->set_heartbeat_controller(std::make_shared<heartbeat::HeartbeatController>(
-      heartbeat_key, *logger, app->date_provider()));
+      heartbeat_key, *logger, app->date_provider(), libraries_));
   app->heartbeat_controller()->RecordHeartbeat();
   return app;
 }

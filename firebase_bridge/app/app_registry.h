@@ -27,6 +27,8 @@ class AppRegistry {
   // register the core libraries with LibraryRegistry::Instance().
   static AppRegistry& Instance();
 
+  // Its apps register the core libraries with `libraries` and key their heartbeat dates by its
+  // agent string; `libraries` must outlive the registry.
   explicit AppRegistry(LibraryRegistry& libraries);
   AppRegistry(const AppRegistry&) = delete;
   AppRegistry& operator=(const AppRegistry&) = delete;

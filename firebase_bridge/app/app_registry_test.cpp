@@ -101,6 +101,8 @@ TEST_F(AppRegistryTest, CompleteOptionsCreateTheAppWithoutReadingAFile) {
   EXPECT_TRUE(std::filesystem::exists(file));
   app->heartbeat_controller()->WaitUntilIdleForTesting();
   EXPECT_THAT(ReadAll(file), HasSubstr(heartbeat::DateProviderImpl().GetCurrentDate()));
+  // Keyed by the agent string of the registry's own library registry.
+  EXPECT_THAT(ReadAll(file), HasSubstr(kCoreAgent));
 }
 
 TEST_F(AppRegistryTest, ExistingNameReturnsTheFirstAppUnchanged) {

@@ -6,18 +6,6 @@
 
 namespace firebase_core_windows {
 
-namespace {
-
-// Standard type bytes that the records are made of.
-constexpr uint8_t kNull = 0;
-constexpr uint8_t kTrue = 1;
-constexpr uint8_t kFalse = 2;
-constexpr uint8_t kString = 7;
-constexpr uint8_t kList = 12;
-constexpr uint8_t kMap = 13;
-
-}  // namespace
-
 const PigeonInternalCodecSerializer& PigeonInternalCodecSerializer::GetInstance() {
   static const PigeonInternalCodecSerializer* instance = new PigeonInternalCodecSerializer();
   return *instance;
@@ -89,6 +77,8 @@ flutter::EncodableValue PigeonInternalCodecSerializer::ReadValueOfType(
   if (type != kCoreFirebaseOptionsType && type != kCoreInitializeResponseType) {
     return flutter::StandardCodecSerializer::ReadValueOfType(type, stream);
   }
+  // A refused record is reported at its type byte, which has just been read.
+  const size_t record_position = stream->position() - 1;
   flutter::EncodableValue body = ReadValue(stream);
   if (stream->failed()) return flutter::EncodableValue();
   if (auto* list = std::get_if<flutter::EncodableList>(&body)) {
@@ -100,7 +90,7 @@ flutter::EncodableValue PigeonInternalCodecSerializer::ReadValueOfType(
       return flutter::CustomEncodableValue(std::move(*response));
     }
   }
-  stream->Fail();
+  stream->Fail(flutter::DecodeFailure::kRejectedByExtension, record_position);
   return flutter::EncodableValue();
 }
 

@@ -84,9 +84,12 @@ TEST(PigeonInternalCodecSerializerTest, OptionsRecordLength) {
 
 TEST(PigeonInternalCodecSerializerTest, RecordBodiesThatBreakTheRulesAreUndecodable) {
   std::vector<uint8_t> options = OptionsRecordBytes("k", "i", "s", "p");
+  using flutter::DecodeFailure;
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
+    DecodeFailure reason = DecodeFailure::kRejectedByExtension;
+    size_t position = 0;  // the record's type byte, unless the case says otherwise
   };
   std::vector<std::optional<std::string>> required_null = {"k", std::nullopt, "s", "p"};
   required_null.resize(14);
@@ -98,7 +101,7 @@ TEST(PigeonInternalCodecSerializerTest, RecordBodiesThatBreakTheRulesAreUndecoda
               std::vector<uint8_t>(options.begin() + 5, options.end())});
   const Case cases[] = {
       {"options body not a list", FromHex("81 07 01 61")},
-      {"options body missing", FromHex("81")},
+      {"options body missing", FromHex("81"), DecodeFailure::kTruncated, 1},
       {"options required entry null", OptionsRecordBytes(required_null)},
       {"options required entry an integer", required_int},
       {"options optional entry an integer", optional_int},
@@ -115,11 +118,16 @@ TEST(PigeonInternalCodecSerializerTest, RecordBodiesThatBreakTheRulesAreUndecoda
       {"response holding a response where the options belong",
        Concat({FromHex("82 0c 04"), StringValue("a"), FromHex("82 0c 04"), StringValue("b"),
                options, FromHex("00 0d 00 00 0d 00")})},
-      {"unknown custom type", FromHex("83 00")},
+      {"unknown custom type", FromHex("83 00"), DecodeFailure::kUnknownType, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Decode(c.bytes), nullptr) << ToHex(c.bytes);
+    flutter::DecodeError error;
+    EXPECT_EQ(FirebaseCoreHostApi::GetCodec().DecodeMessage(c.bytes.data(), c.bytes.size(), &error),
+              nullptr);
+    EXPECT_EQ(error.reason, c.reason) << ToHex(c.bytes);
+    EXPECT_EQ(error.position, c.position) << ToHex(c.bytes);
   }
 }
 

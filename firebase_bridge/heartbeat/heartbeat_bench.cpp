@@ -45,9 +45,9 @@ std::string Day(long n) {
 class BenchFolder {
  public:
   BenchFolder() {
-    LibraryRegistry::Instance().RegisterCoreLibraries();
-    LibraryRegistry::Instance().RegisterLibrary("flutter-fire-core", "4.13.0");
-    agent_ = LibraryRegistry::Instance().GetAgentString();
+    libraries_.RegisterCoreLibraries();
+    libraries_.RegisterLibrary("flutter-fire-core", "4.13.0");
+    agent_ = libraries_.GetAgentString();
     std::vector<std::string> dates;
     for (long n = 0; n < 30; ++n) dates.push_back(Day(n));
     StoredHeartbeats full{dates.back(), {{agent_, dates}}};
@@ -60,6 +60,9 @@ class BenchFolder {
   std::filesystem::path file() const {
     return base_.path() / "firebase-heartbeat" / "heartbeats-bench";
   }
+
+  // The registry whose agent string the records key their dates by.
+  const LibraryRegistry& libraries() const { return libraries_; }
 
   // True when the file still holds three agents of 30 dates, the last one `today`.
   bool HoldsFullFile(const std::string& today) const {
@@ -76,6 +79,7 @@ class BenchFolder {
  private:
   TempFolder base_;
   ScopedAppDataBaseOverride base_override_{base_.utf8()};
+  LibraryRegistry libraries_;
   std::string agent_;
 };
 
@@ -85,7 +89,7 @@ void BM_RecordRewritingAFullFile(benchmark::State& state) {
   Logger logger(SystemLogger::Instance());
   long day = 30;
   FakeDateProvider dates(Day(day));
-  HeartbeatController controller(".bench", logger, dates);
+  HeartbeatController controller(".bench", logger, dates, folder.libraries());
   for (auto _ : state) {
     dates.SetCurrentDate(Day(++day));
     controller.RecordHeartbeat();
@@ -123,7 +127,7 @@ void BM_RecordOnTheSameDay(benchmark::State& state) {
   BenchFolder folder;
   Logger logger(SystemLogger::Instance());
   FakeDateProvider dates(Day(30));
-  HeartbeatController controller(".bench", logger, dates);
+  HeartbeatController controller(".bench", logger, dates, folder.libraries());
   controller.RecordHeartbeat();
   controller.WaitUntilIdleForTesting();
   for (auto _ : state) {
@@ -141,7 +145,7 @@ void BM_ConstructAndQueueOnTheCreatingThread(benchmark::State& state) {
   Logger logger(SystemLogger::Instance());
   FakeDateProvider dates(Day(29));
   for (auto _ : state) {
-    HeartbeatController controller(".bench", logger, dates);
+    HeartbeatController controller(".bench", logger, dates, folder.libraries());
     controller.RecordHeartbeat();
     state.PauseTiming();
     controller.WaitUntilIdleForTesting();
@@ -157,14 +161,15 @@ BENCHMARK(BM_ConstructAndQueueOnTheCreatingThread);
 void BM_ThreadsAndMemoryOfIdleControllers(benchmark::State& state) {
   TempFolder base;
   ScopedAppDataBaseOverride base_override(base.utf8());
-  LibraryRegistry::Instance().RegisterCoreLibraries();
+  LibraryRegistry libraries;
+  libraries.RegisterCoreLibraries();
   Logger logger(SystemLogger::Instance());
   FakeDateProvider dates(Day(0));
   for (auto _ : state) {
     std::vector<std::unique_ptr<HeartbeatController>> controllers;
     for (long i = 0; i < state.range(0); ++i) {
-      controllers.push_back(
-          std::make_unique<HeartbeatController>(".app" + std::to_string(i), logger, dates));
+      controllers.push_back(std::make_unique<HeartbeatController>(".app" + std::to_string(i),
+                                                                  logger, dates, libraries));
       controllers.back()->RecordHeartbeat();
     }
     for (const auto& controller : controllers) controller->WaitUntilIdleForTesting();

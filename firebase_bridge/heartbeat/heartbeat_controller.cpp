@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "firebase_bridge/app/library_registry.h"
 #include "firebase_bridge/heartbeat/app_data_directory.h"
 #include "firebase_bridge/heartbeat/heartbeat_file.h"
 
@@ -50,14 +49,17 @@ HeartbeatController::FilePaths HeartbeatController::LocateFile(const std::string
 }
 
 HeartbeatController::HeartbeatController(const std::string& heartbeat_key, Logger& logger,
-                                         const DateProvider& date_provider)
-    : HeartbeatController(LocateFile(heartbeat_key, logger), logger, date_provider) {}
+                                         const DateProvider& date_provider,
+                                         const LibraryRegistry& libraries)
+    : HeartbeatController(LocateFile(heartbeat_key, logger), logger, date_provider, libraries) {}
 
 HeartbeatController::HeartbeatController(FilePaths paths, Logger& logger,
-                                         const DateProvider& date_provider)
+                                         const DateProvider& date_provider,
+                                         const LibraryRegistry& libraries)
     : file_path_(std::move(paths.utf8)),
       store_(file_path_, paths.native, logger),
-      date_provider_(date_provider) {
+      date_provider_(date_provider),
+      libraries_(libraries) {
   // The empty file is made here, on the creating thread, so that the file exists as soon as
   // the app does; every read and write after this happens on the worker.
   if (!CreateFileIfMissing(paths.native)) {
@@ -74,7 +76,7 @@ void HeartbeatController::RecordHeartbeat() {
 void HeartbeatController::WaitUntilIdleForTesting() { worker_.WaitUntilIdle(); }
 
 void HeartbeatController::RecordOnWorker() {
-  const std::string agent = LibraryRegistry::Instance().GetAgentString();
+  const std::string agent = libraries_.GetAgentString();
   // Apps whose keys come out alike share the file: their records take turns, so that none
   // overwrites what another has just written. The date is taken once the turn has come.
   const std::unique_lock<std::mutex> turn = store_.TakeTurn();

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "firebase_bridge/app/library_registry.h"
 #include "firebase_bridge/heartbeat/date_provider.h"
 #include "firebase_bridge/heartbeat/heartbeat_store.h"
 #include "firebase_bridge/heartbeat/heartbeat_worker.h"
@@ -25,17 +26,17 @@ class HeartbeatController {
  public:
   // Creates the "firebase-heartbeat" folder and the empty file when missing, on the calling
   // thread; failures are logged through `logger` and leave the controller usable (every
-  // later record then fails to open the file and logs again). Both `logger` and
-  // `date_provider` must outlive the controller.
+  // later record then fails to open the file and logs again). Each record keys its date by
+  // the agent string of `libraries` as it is when the record runs. `logger`, `date_provider`
+  // and `libraries` must outlive the controller.
   HeartbeatController(const std::string& heartbeat_key, Logger& logger,
-                      const DateProvider& date_provider);
+                      const DateProvider& date_provider, const LibraryRegistry& libraries);
   ~HeartbeatController();
 
   HeartbeatController(const HeartbeatController&) = delete;
   HeartbeatController& operator=(const HeartbeatController&) = delete;
 
-  // Queues today's record on the worker and returns at once. The record takes the agent
-  // string from LibraryRegistry::Instance() when it runs.
+  // Queues today's record on the worker and returns at once.
   void RecordHeartbeat();
 
   // Blocks until every record queued so far has finished. For tests.
@@ -49,7 +50,8 @@ class HeartbeatController {
     std::string utf8;
     NativePath native;
   };
-  HeartbeatController(FilePaths paths, Logger& logger, const DateProvider& date_provider);
+  HeartbeatController(FilePaths paths, Logger& logger, const DateProvider& date_provider,
+                      const LibraryRegistry& libraries);
 
   // Works out the file's paths and creates the folder, logging what fails.
   static FilePaths LocateFile(const std::string& heartbeat_key, Logger& logger);
@@ -60,6 +62,7 @@ class HeartbeatController {
   std::string file_path_;
   HeartbeatStore store_;
   const DateProvider& date_provider_;
+  const LibraryRegistry& libraries_;
   // The last_recorded_date known to be on disk; touched only on the worker thread.
   std::string cached_recorded_date_;
   // Declared last so that it is destroyed first: its destructor finishes the due records,

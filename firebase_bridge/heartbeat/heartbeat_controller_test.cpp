@@ -42,13 +42,13 @@ std::vector<std::string> DaysOf(int count) {
 class HeartbeatControllerTest : public ::testing::Test {
  protected:
   HeartbeatControllerTest() {
-    // The agent string is whatever the process registry holds; make sure it is not empty.
-    LibraryRegistry::Instance().RegisterLibrary("heartbeat-test", "1");
-    agent_ = LibraryRegistry::Instance().GetAgentString();
+    // Records key their dates by this registry's agent string.
+    libraries_.RegisterLibrary("heartbeat-test", "1");
+    agent_ = libraries_.GetAgentString();
   }
 
   std::unique_ptr<HeartbeatController> MakeController(const std::string& key = ".app") {
-    return std::make_unique<HeartbeatController>(key, logger_, dates_);
+    return std::make_unique<HeartbeatController>(key, logger_, dates_, libraries_);
   }
   // Records once and waits for the record to finish.
   void RecordOnce(const std::string& key = ".app") { MakeController(key)->RecordHeartbeat(); }
@@ -72,6 +72,7 @@ class HeartbeatControllerTest : public ::testing::Test {
   ScopedAppDataBaseOverride base_override_{base_.utf8()};
   Logger logger_{SystemLogger::Instance()};
   FakeDateProvider dates_{kToday};
+  LibraryRegistry libraries_;
   std::string agent_;
 };
 
@@ -150,8 +151,8 @@ TEST_F(HeartbeatControllerTest, AppsSharingAFileTakeTurns) {
   ProbeDateProvider second_dates(kToday, second_goes_on.get_future().share());
   std::future<void> first_asked = first_dates.Asked();
   std::future<void> second_asked = second_dates.Asked();
-  HeartbeatController first(".sh.ared", logger_, first_dates);
-  HeartbeatController second(".sh,ared", logger_, second_dates);
+  HeartbeatController first(".sh.ared", logger_, first_dates, libraries_);
+  HeartbeatController second(".sh,ared", logger_, second_dates, libraries_);
 
   first.RecordHeartbeat();
   first_asked.wait();

@@ -54,11 +54,12 @@ TEST(HeartbeatControllerWinTest, KeepsTheFileInTheUsersLocalAppDataFolder) {
     }
   } cleanup{file, folder, !folder_existed};
 
-  LibraryRegistry::Instance().RegisterLibrary("heartbeat-test", "1");
+  LibraryRegistry libraries;
+  libraries.RegisterLibrary("heartbeat-test", "1");
   Logger logger(SystemLogger::Instance());
   FakeDateProvider dates("2026-12-14");
   {
-    HeartbeatController controller("." + name, logger, dates);
+    HeartbeatController controller("." + name, logger, dates, libraries);
     // Windows' own backslashes up to the folder, forward slashes after it.
     EXPECT_EQ(controller.file_path(), Utf8(local) + "/firebase-heartbeat/heartbeats-" + name);
     EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
@@ -77,7 +78,8 @@ TEST(HeartbeatControllerWinTest, KeyThatIsNotUtf8GetsNoFile) {
   Logger logger(SystemLogger::Instance());
   FakeDateProvider dates("2026-12-14");
   LogCapture capture;
-  HeartbeatController controller(".bad\xff", logger, dates);
+  LibraryRegistry libraries;
+  HeartbeatController controller(".bad\xff", logger, dates, libraries);
   EXPECT_EQ(controller.file_path(), "");
   EXPECT_THAT(capture.Lines(), ElementsAre("ERROR: Utf8ToNative failed with code 1113",
                                            "ERROR: Unable to open ''."));

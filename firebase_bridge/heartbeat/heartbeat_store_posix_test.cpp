@@ -77,11 +77,12 @@ TEST(HeartbeatStorePosixTest, WriteFailingPartWayKeepsThePreviousFileAndNoTempor
 TEST(HeartbeatStorePosixTest, RecordAfterAFailedWriteTriesAgain) {
   TempFolder base;
   ScopedAppDataBaseOverride base_override(base.utf8());
-  LibraryRegistry::Instance().RegisterLibrary("heartbeat-test", "1");
-  const std::string agent = LibraryRegistry::Instance().GetAgentString();
+  LibraryRegistry libraries;
+  libraries.RegisterLibrary("heartbeat-test", "1");
+  const std::string agent = libraries.GetAgentString();
   Logger logger(SystemLogger::Instance());
   FakeDateProvider dates("2026-12-14");
-  HeartbeatController controller(".app", logger, dates);
+  HeartbeatController controller(".app", logger, dates, libraries);
   {
     ScopedFileSizeLimit limit(1);
     controller.RecordHeartbeat();
@@ -110,8 +111,9 @@ TEST(HeartbeatStorePosixTest, APipeWhereTheFileBelongsIsNotWaitedFor) {
   Logger logger(SystemLogger::Instance());
   FakeDateProvider dates("2026-12-14");
   LogCapture capture;
+  LibraryRegistry libraries;
   {
-    HeartbeatController controller(".app", logger, dates);
+    HeartbeatController controller(".app", logger, dates, libraries);
     controller.RecordHeartbeat();
   }
   EXPECT_THAT(capture.Lines(), ElementsAre("ERROR: Unable to open '" + path + "'.",
