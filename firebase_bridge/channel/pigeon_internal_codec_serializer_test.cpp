@@ -98,7 +98,7 @@ TEST(PigeonInternalCodecSerializerTest, RecordBodiesThatBreakTheRulesAreUndecoda
   optional_int.insert(optional_int.end(), {0x03, 0x01, 0x00, 0x00, 0x00});
   std::vector<uint8_t> required_int =
       Concat({FromHex("81 0c 0e 03 01 00 00 00"),
-              std::vector<uint8_t>(options.begin() + 5, options.end())});
+              std::vector<uint8_t>(options.begin() + 6, options.end())});
   const Case cases[] = {
       {"options body not a list", FromHex("81 07 01 61")},
       {"options body missing", FromHex("81"), DecodeFailure::kTruncated, 1},
