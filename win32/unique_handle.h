@@ -38,7 +38,7 @@ struct ModuleTraits {
 
 // A handle whose "none" is null: CreateProcessW, CreatePipe, CreateEventW, OpenProcess.
 using UniqueHandle = UniqueAny<NullHandleTraits>;
-// A handle whose "none" is INVALID_HANDLE_VALUE: CreateFileW.
+// A handle whose "none" is INVALID_HANDLE_VALUE: CreateFileW, CreateToolhelp32Snapshot.
 using UniqueFileHandle = UniqueAny<InvalidValueHandleTraits>;
 // A search of FindFirstFileW, ended with FindClose; "none" is INVALID_HANDLE_VALUE.
 using UniqueFindHandle = UniqueAny<FindHandleTraits>;

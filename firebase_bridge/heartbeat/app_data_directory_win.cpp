@@ -2,77 +2,44 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "firebase_bridge/heartbeat/app_data_directory_platform.h"
 #include "firebase_bridge/heartbeat/native_path.h"
+#include "win32/unique_memory.h"
+#include "win32/utf_conversion.h"
 
 namespace firebase {
 namespace heartbeat {
-namespace {
-
-// Owns a string that the shell allocated.
-class ScopedCoTaskString {
- public:
-  ScopedCoTaskString() = default;
-  ~ScopedCoTaskString() { CoTaskMemFree(text_); }
-  ScopedCoTaskString(const ScopedCoTaskString&) = delete;
-  ScopedCoTaskString& operator=(const ScopedCoTaskString&) = delete;
-
-  PWSTR* out() { return &text_; }
-  const wchar_t* get() const { return text_; }
-
- private:
-  PWSTR text_ = nullptr;
-};
-
-}  // namespace
-
+// Invalid text is refused rather than replaced, so that two different names can never end up
+// as one path.
 bool Utf8ToNative(const std::string& text, NativePath* out, std::string* error) {
-  out->clear();
-  if (text.empty()) return true;
-  // Invalid UTF-8 is refused rather than replaced, so that two different names can never
-  // end up as one path.
-  const int length = static_cast<int>(text.size());
-  const int needed =
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
-  if (needed == 0) {
+  std::optional<std::wstring> converted = win32::Utf8ToUtf16RefusingInvalid(text);
+  if (!converted) {
+    out->clear();
     *error = "Utf8ToNative failed with code " + std::to_string(GetLastError());
     return false;
   }
-  std::wstring converted(static_cast<size_t>(needed), L'\0');
-  const int written = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length,
-                                          converted.data(), needed);
-  if (written != needed) {
-    *error = "Utf8ToNative failed: MultiByteToWideChar returned " + std::to_string(written);
-    return false;
-  }
-  *out = std::move(converted);
+  *out = std::move(*converted);
   return true;
 }
 
 bool NativeToUtf8(const NativePath& text, std::string* out, std::string* error) {
-  out->clear();
-  if (text.empty()) return true;
-  const int length = static_cast<int>(text.size());
-  const int needed = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), length,
-                                         nullptr, 0, nullptr, nullptr);
-  if (needed == 0) {
+  std::optional<std::string> converted = win32::Utf16ToUtf8RefusingInvalid(text);
+  if (!converted) {
+    out->clear();
     *error = "NativeToUtf8 failed with code " + std::to_string(GetLastError());
     return false;
   }
-  std::string converted(static_cast<size_t>(needed), '\0');
-  const int written = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), length,
-                                          converted.data(), needed, nullptr, nullptr);
-  if (written != needed) {
-    *error = "NativeToUtf8 failed: WideCharToMultiByte returned " + std::to_string(written);
-    return false;
-  }
-  *out = std::move(converted);
+  *out = std::move(*converted);
   return true;
 }
 
 bool LookUpLocalAppDataFolder(NativePath* folder, std::string* error) {
-  ScopedCoTaskString path;
-  const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, path.out());
+  win32::UniqueCoTaskMem<wchar_t> path;
+  const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, path.put());
   if (FAILED(result)) {
     *error = LookupFailureText(static_cast<long>(result));
     return false;

@@ -1,38 +1,18 @@
 #include <windows.h>
 
 #include "firebase_bridge/heartbeat/folder_listing.h"
+#include "win32/unique_handle.h"
 
 namespace firebase {
 namespace heartbeat {
-namespace {
-
-// Owns one search handle, which FindClose ends rather than CloseHandle.
-class ScopedFind {
- public:
-  explicit ScopedFind(HANDLE handle) : handle_(handle) {}
-  ~ScopedFind() {
-    if (valid()) FindClose(handle_);
-  }
-  ScopedFind(const ScopedFind&) = delete;
-  ScopedFind& operator=(const ScopedFind&) = delete;
-
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
-
-}  // namespace
-
 std::vector<NativePath> FileNamesStartingWith(const NativePath& folder, const NativePath& prefix) {
   std::vector<NativePath> names;
   // The pattern may also match short (8.3) names; every name found is checked again.
   const NativePath pattern = folder + L"\\" + prefix + L"*";
   WIN32_FIND_DATAW found;
-  ScopedFind search(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+  win32::UniqueFindHandle search(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
                                      FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
-  if (!search.valid()) return names;
+  if (!search.is_valid()) return names;
   do {
     const NativePath name = found.cFileName;
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&

@@ -14,6 +14,7 @@
 #include "firebase_bridge/heartbeat/native_path.h"
 #include "firebase_bridge/heartbeat/temp_folder.h"
 #include "firebase_bridge/log/log_capture.h"
+#include "win32/unique_memory.h"
 
 namespace firebase {
 namespace heartbeat {
@@ -22,11 +23,9 @@ namespace {
 using ::testing::ElementsAre;
 
 std::wstring KnownLocalAppDataFolder() {
-  PWSTR path = nullptr;
-  EXPECT_EQ(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path), S_OK);
-  std::wstring folder = path != nullptr ? path : L"";
-  CoTaskMemFree(path);
-  return folder;
+  win32::UniqueCoTaskMem<wchar_t> path;
+  EXPECT_EQ(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, path.put()), S_OK);
+  return path ? path.get() : L"";
 }
 
 std::string Utf8(const std::wstring& text) {

@@ -4,8 +4,8 @@
 #include <tuple>
 
 #include "firebase_bridge/heartbeat/heartbeat_file.h"
-#include "firebase_bridge/heartbeat/scoped_handle_win.h"
 #include "firebase_bridge/heartbeat/temporary_file.h"
+#include "win32/unique_handle.h"
 
 namespace firebase {
 namespace heartbeat {
@@ -27,27 +27,27 @@ bool WriteAll(HANDLE file, const uint8_t* data, size_t size) {
 // Writes `contents` into the file itself, truncated first, as a plain write would. Not
 // atomic: a crash part-way leaves a damaged file, which reads as no heartbeats.
 FileReplaceResult WriteInPlace(const NativePath& path, const std::vector<uint8_t>& contents) {
-  ScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
+  win32::UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return FileReplaceResult::kCannotRename;
+  if (!file.is_valid()) return FileReplaceResult::kCannotRename;
   const bool written =
       WriteAll(file.get(), contents.data(), contents.size()) && FlushFileBuffers(file.get());
-  return file.Close() && written ? FileReplaceResult::kReplaced : FileReplaceResult::kWriteFailed;
+  return file.close() && written ? FileReplaceResult::kReplaced : FileReplaceResult::kWriteFailed;
 }
 
 }  // namespace
 
 bool CreateFileIfMissing(const NativePath& path) {
-  ScopedHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, kShareAll, nullptr, OPEN_ALWAYS,
+  win32::UniqueFileHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, kShareAll, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-  return file.valid();
+  return file.is_valid();
 }
 
 FileReadResult ReadWholeFile(const NativePath& path, int64_t max_size,
                              std::vector<uint8_t>* contents) {
-  ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+  win32::UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return FileReadResult::kCannotOpen;
+  if (!file.is_valid()) return FileReadResult::kCannotOpen;
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file.get(), &size)) return FileReadResult::kUnknownSize;
   if (size.QuadPart > max_size) return FileReadResult::kTooLarge;
@@ -70,14 +70,14 @@ FileReplaceResult ReplaceFileContents(const NativePath& path,
                                       const std::vector<uint8_t>& contents) {
   RemoveLeftoverTemporaryFiles(path);
   const NativePath temporary = TemporaryPathFor(path);
-  ScopedHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
+  win32::UniqueFileHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return FileReplaceResult::kCannotCreateTemporary;
+  if (!file.is_valid()) return FileReplaceResult::kCannotCreateTemporary;
   // The bytes must be on disk before the rename makes them the file, or a power cut could
   // leave an empty file where the previous one was.
   const bool written =
       WriteAll(file.get(), contents.data(), contents.size()) && FlushFileBuffers(file.get());
-  if (!file.Close() || !written) {
+  if (!file.close() || !written) {
     std::ignore = DeleteFileW(temporary.c_str());
     return FileReplaceResult::kWriteFailed;
   }

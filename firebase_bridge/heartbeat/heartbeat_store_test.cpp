@@ -319,7 +319,7 @@ TEST_F(HeartbeatStoreTest, WriteReplacesTheWholeFile) {
 TEST_F(HeartbeatStoreTest, WriteRemovesTemporaryFilesOfProcessesThatNoLongerRun) {
   const std::string ended = "2147483644";  // beyond the ids that systems hand out
   const std::string running = std::to_string(CurrentProcessId());
-  for (const std::string name :
+  for (const std::string& name :
        {"heartbeats-app.tmp-" + ended + "-7", "heartbeats-app.tmp-" + ended + "-8",
         "heartbeats-app.tmp-" + running + "-99999", "heartbeats-other.tmp-" + ended + "-7"}) {
     WriteFileBytes(folder_.path() / name, {1, 2, 3});

@@ -10,9 +10,10 @@
 
 #include "firebase_bridge/heartbeat/heartbeat_store.h"
 #include "firebase_bridge/heartbeat/heartbeat_test_files.h"
-#include "firebase_bridge/heartbeat/scoped_handle_win.h"
 #include "firebase_bridge/heartbeat/temp_folder.h"
 #include "firebase_bridge/log/log_capture.h"
+#include "win32/unique_file.h"
+#include "win32/unique_handle.h"
 
 namespace firebase {
 namespace heartbeat {
@@ -20,11 +21,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-// Closes a C stream.
-struct CloseStream {
-  void operator()(FILE* stream) const { std::fclose(stream); }
-};
 
 // Another program holds the file open while the record is written. C's fopen(path, "rb")
 // shares reading and writing but not deleting, which refuses the rename that replaces the
@@ -49,16 +45,16 @@ TEST(HeartbeatStoreWinTest, AnotherProgramHoldingTheFileOpenLosesNoRecord) {
     HeartbeatStore store(utf8_path, path.native(), logger);
     ASSERT_TRUE(store.Write(before));
 
-    std::unique_ptr<FILE, CloseStream> stream;
-    std::unique_ptr<ScopedHandle> handle;
+    win32::UniqueFile stream;
+    win32::UniqueFileHandle handle;
     if (c.shares_delete) {
-      handle = std::make_unique<ScopedHandle>(CreateFileW(
+      handle.reset(CreateFileW(
           path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-      ASSERT_TRUE(handle->valid());
+      ASSERT_TRUE(handle.is_valid());
     } else {
       stream.reset(_wfopen(path.c_str(), L"rb"));
-      ASSERT_NE(stream, nullptr);
+      ASSERT_TRUE(stream.is_valid());
     }
 
     LogCapture capture;

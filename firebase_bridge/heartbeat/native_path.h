@@ -13,12 +13,12 @@ using NativePath = std::wstring;
 using NativePath = std::string;
 #endif
 
-// Converts UTF-8 text to the platform form. On failure returns false, clears `out` and sets
-// `error` ("Utf8ToNative failed with code N" or "... MultiByteToWideChar returned N").
+// Converts UTF-8 text to the platform form. On failure (text that is not valid UTF-8) returns
+// false, clears `out` and sets `error` ("Utf8ToNative failed with code N").
 bool Utf8ToNative(const std::string& text, NativePath* out, std::string* error);
 
-// Converts platform text to UTF-8. On failure returns false, clears `out` and sets `error`
-// ("NativeToUtf8 failed with code N" or "... WideCharToMultiByte returned N").
+// Converts platform text to UTF-8. On failure (an unpaired surrogate) returns false, clears
+// `out` and sets `error` ("NativeToUtf8 failed with code N").
 bool NativeToUtf8(const NativePath& text, std::string* out, std::string* error);
 
 }  // namespace heartbeat

@@ -4,14 +4,14 @@
 #include <tlhelp32.h>
 
 #include "firebase_bridge/heartbeat/process_usage.h"
-#include "firebase_bridge/heartbeat/scoped_handle_win.h"
+#include "win32/unique_handle.h"
 
 namespace firebase {
 namespace heartbeat {
 
 int CountThreadsOfThisProcess() {
-  ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-  if (!snapshot.valid()) return -1;
+  win32::UniqueFileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  if (!snapshot.is_valid()) return -1;
   const DWORD process = GetCurrentProcessId();
   int count = 0;
   THREADENTRY32 entry;

@@ -1,7 +1,7 @@
 #ifndef FIREBASE_BRIDGE_LOG_DISCARDED_LOG_H_
 #define FIREBASE_BRIDGE_LOG_DISCARDED_LOG_H_
 
-#include <cstdio>
+#include "win32/unique_file.h"
 
 namespace firebase {
 
@@ -16,7 +16,7 @@ class DiscardedLog {
   DiscardedLog& operator=(const DiscardedLog&) = delete;
 
  private:
-  std::FILE* sink_;
+  win32::UniqueFile sink_;
 };
 
 }  // namespace firebase

@@ -1,5 +1,7 @@
 #include <sys/types.h>
 
+#include <cstdio>
+
 #include "firebase_bridge/log/discarded_log.h"
 #include "firebase_bridge/log/system_logger.h"
 
@@ -14,12 +16,11 @@ ssize_t DropWrite(void*, const char*, size_t size) { return static_cast<ssize_t>
 DiscardedLog::DiscardedLog()
     : sink_(
           fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, DropWrite, nullptr, nullptr})) {
-  SystemLogger::Instance().SetOutputForTesting(sink_);
+  SystemLogger::Instance().SetOutputForTesting(sink_.get());
 }
 
 DiscardedLog::~DiscardedLog() {
   SystemLogger::Instance().SetOutputForTesting(nullptr);
-  if (sink_ != nullptr) std::fclose(sink_);
 }
 
 }  // namespace firebase

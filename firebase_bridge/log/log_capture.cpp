@@ -1,25 +1,27 @@
 #include "firebase_bridge/log/log_capture.h"
 
+#include <cstdio>
+
 #include "firebase_bridge/log/system_logger.h"
 
 namespace firebase {
 
 LogCapture::LogCapture() : file_(std::tmpfile()) {
-  SystemLogger::Instance().SetOutputForTesting(file_);
+  SystemLogger::Instance().SetOutputForTesting(file_.get());
 }
 
 LogCapture::~LogCapture() {
   SystemLogger::Instance().SetOutputForTesting(nullptr);
-  if (file_ != nullptr) std::fclose(file_);
 }
 
 std::vector<std::string> LogCapture::Lines() const {
   std::vector<std::string> lines;
-  if (file_ == nullptr) return lines;
-  std::fflush(file_);
-  std::rewind(file_);
+  std::FILE* file = file_.get();
+  if (file == nullptr) return lines;
+  std::fflush(file);
+  std::rewind(file);
   std::string line;
-  for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
     if (c == '\n') {
       lines.push_back(line);
       line.clear();
@@ -27,7 +29,7 @@ std::vector<std::string> LogCapture::Lines() const {
       line.push_back(static_cast<char>(c));
     }
   }
-  std::fseek(file_, 0, SEEK_END);
+  std::fseek(file, 0, SEEK_END);
   return lines;
 }
 

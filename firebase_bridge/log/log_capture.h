@@ -1,9 +1,10 @@
 #ifndef FIREBASE_BRIDGE_LOG_LOG_CAPTURE_H_
 #define FIREBASE_BRIDGE_LOG_LOG_CAPTURE_H_
 
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "win32/unique_file.h"
 
 namespace firebase {
 
@@ -19,7 +20,7 @@ class LogCapture {
   std::vector<std::string> Lines() const;
 
  private:
-  std::FILE* file_;
+  win32::UniqueFile file_;
 };
 
 }  // namespace firebase
