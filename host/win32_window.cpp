@@ -5,6 +5,7 @@
 #include "embedding/flutter_windows.h"
 #include "host/win32_calls.h"
 #include "host/window_class_registry.h"
+#include "win32/window_binding.h"
 
 namespace {
 
@@ -59,38 +60,38 @@ bool Win32Window::Open(const std::wstring& title, LogicalPoint origin, LogicalSi
 }
 
 void Win32Window::TearDown() {
-  BeforeDestroy();
-  if (native_handle != nullptr) {
-    // Delivers WM_DESTROY before it returns, which runs TearDown again from HandleMessage.
-    DestroyWindow(native_handle);
-    native_handle = nullptr;
+  if (native_handle_ != nullptr) {
+    // Delivers WM_DESTROY before it returns, which runs BeforeDestroy: the one path that
+    // every end of the window takes.
+    DestroyWindow(native_handle_);
+    native_handle_ = nullptr;
   }
   if (live_window_objects == 0) {
     WindowClassRegistry::Instance().Unregister();
   }
 }
 
-bool Win32Window::Reveal() { return ShowWindow(native_handle, SW_SHOWNORMAL) != 0; }
+bool Win32Window::Reveal() { return ShowWindow(native_handle_, SW_SHOWNORMAL) != 0; }
 
 void Win32Window::SetQuitWhenClosed(bool quit_when_closed) {
-  this->quit_when_closed = quit_when_closed;
+  quit_when_closed_ = quit_when_closed;
 }
 
 void Win32Window::EmbedChild(HWND content) {
-  child_handle = content;
-  SetParent(content, native_handle);
-  FillWithClientArea(content, native_handle);
+  child_handle_ = content;
+  SetParent(content, native_handle_);
+  FillWithClientArea(content, native_handle_);
   SetFocus(content);
 }
 
 RECT Win32Window::ClientBounds() {
   RECT client{};
-  GetClientRect(native_handle, &client);
+  GetClientRect(native_handle_, &client);
   return client;
 }
 
 Win32Window* Win32Window::OwnerOf(HWND window) {
-  return reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  return win32::WindowBinding<Win32Window>::Lookup(window);
 }
 
 int32_t Win32Window::ScaleLogical(int32_t value, double scale) {
@@ -102,22 +103,26 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam,
                                    LPARAM lparam) noexcept {
   switch (message) {
     case WM_DESTROY:
-      native_handle = nullptr;
-      TearDown();
-      if (quit_when_closed) {
+      // Closed by the user, torn down, opened again or destroyed with the object: every end
+      // of the window passes here once, while the window and its child still exist.
+      BeforeDestroy();
+      // The child goes with its parent.
+      native_handle_ = nullptr;
+      child_handle_ = nullptr;
+      if (quit_when_closed_) {
         CurrentWin32Calls().post_quit_message(0);
       }
       return 0;
     case WM_SIZE:
       // The new size is read from the window rather than from lparam.
-      if (child_handle != nullptr) {
-        FillWithClientArea(child_handle, native_handle);
+      if (child_handle_ != nullptr) {
+        FillWithClientArea(child_handle_, native_handle_);
       }
       return 0;
     case WM_ACTIVATE:
       // Activation or not, the content keeps the keyboard focus.
-      if (child_handle != nullptr) {
-        SetFocus(child_handle);
+      if (child_handle_ != nullptr) {
+        SetFocus(child_handle_);
       }
       return 0;
     case WM_DPICHANGED: {
@@ -146,23 +151,19 @@ void Win32Window::BeforeDestroy() {}
 
 LRESULT CALLBACK Win32Window::ClassProcedure(HWND window, UINT message, WPARAM wparam,
                                              LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    auto* owner = static_cast<Win32Window*>(create->lpCreateParams);
-    // A window of this class made without an object (CreateWindowExW by class name) stays
-    // unbound and gets default processing throughout.
-    if (owner != nullptr) {
-      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
-      TryEnableNonClientDpiScaling(window);
-      owner->native_handle = window;
-    }
+  // A window of this class made without an object (CreateWindowExW by class name) stays
+  // unbound and gets default processing throughout, as do the messages sent before
+  // WM_NCCREATE (WM_GETMINMAXINFO).
+  Win32Window* owner = win32::WindowBinding<Win32Window>::ForMessage(window, message, lparam);
+  if (owner == nullptr) {
     return DefWindowProcW(window, message, wparam, lparam);
   }
-  // Messages sent before WM_NCCREATE (WM_GETMINMAXINFO) find no object yet.
-  if (Win32Window* owner = OwnerOf(window)) {
-    return owner->HandleMessage(window, message, wparam, lparam);
+  if (message == WM_NCCREATE) {
+    TryEnableNonClientDpiScaling(window);
+    owner->native_handle_ = window;
+    return DefWindowProcW(window, message, wparam, lparam);
   }
-  return DefWindowProcW(window, message, wparam, lparam);
+  return owner->HandleMessage(window, message, wparam, lparam);
 }
 
 void Win32Window::ApplySystemTheme(HWND window) {

@@ -35,8 +35,8 @@ class Win32Window {
   // when AfterCreate fails the hidden window stays until the next TearDown.
   bool Open(const std::wstring& title, LogicalPoint origin, LogicalSize size);
 
-  // Runs BeforeDestroy, destroys the native window if there is one, and unregisters the
-  // window class when no window object is left.
+  // Destroys the native window if there is one (which runs BeforeDestroy), and unregisters
+  // the window class when no window object is left.
   void TearDown();
 
   // Shows the window normally; true when it was visible before.
@@ -50,7 +50,7 @@ class Win32Window {
 
   RECT ClientBounds();
 
-  HWND NativeHandle() const { return native_handle; }
+  HWND NativeHandle() const { return native_handle_; }
 
   // The window object bound to `window`, or null.
   static Win32Window* OwnerOf(HWND window);
@@ -67,7 +67,10 @@ class Win32Window {
   // Runs once the native window exists (hidden); false makes Open fail.
   virtual bool AfterCreate();
 
-  // Runs before the native window is destroyed, possibly more than once per window.
+  // Runs once per native window, at its WM_DESTROY, however it ends (closed, TearDown, a
+  // second Open, the object destroyed); the window and its child still exist. From the
+  // base destructor only the base's own runs, so a derived class also ends what it holds
+  // in its own destructor.
   virtual void BeforeDestroy();
 
  private:
@@ -75,9 +78,9 @@ class Win32Window {
   static void ApplySystemTheme(HWND window);
   static void TryEnableNonClientDpiScaling(HWND window);
 
-  bool quit_when_closed = false;
-  HWND native_handle = nullptr;
-  HWND child_handle = nullptr;
+  bool quit_when_closed_ = false;
+  HWND native_handle_ = nullptr;
+  HWND child_handle_ = nullptr;
 };
 
 #endif  // HOST_WIN32_WINDOW_H_

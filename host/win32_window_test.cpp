@@ -204,6 +204,9 @@ TEST_F(Win32WindowTest, FailingAfterCreateFailsOpenAndLeavesTheHiddenWindow) {
   window.TearDown();
   EXPECT_FALSE(IsWindow(handle));
   EXPECT_EQ(window.NativeHandle(), nullptr);
+  EXPECT_EQ(window.before_destroy_calls, 1);
+  window.TearDown();
+  EXPECT_EQ(window.before_destroy_calls, 1) << "no window left to end";
 }
 
 // A procedure that refuses to create any window.
@@ -294,7 +297,7 @@ TEST_F(Win32WindowTest, DestroyingTheWindowPostsQuitOnlyWhenAsked) {
       case End::kUserClose:
         SendMessageW(handle, WM_CLOSE, 0, 0);
         EXPECT_EQ(window->NativeHandle(), nullptr);
-        EXPECT_GT(window->before_destroy_calls, before_destroy_calls);
+        EXPECT_EQ(window->before_destroy_calls, before_destroy_calls + 1);
         break;
       case End::kObjectDestroyed:
         window.reset();
@@ -303,7 +306,7 @@ TEST_F(Win32WindowTest, DestroyingTheWindowPostsQuitOnlyWhenAsked) {
         ASSERT_TRUE(window->Open(kTitle, kOrigin, kSize));
         EXPECT_NE(window->NativeHandle(), nullptr);
         EXPECT_NE(window->NativeHandle(), handle);
-        EXPECT_GT(window->before_destroy_calls, before_destroy_calls);
+        EXPECT_EQ(window->before_destroy_calls, before_destroy_calls + 1);
         break;
     }
     EXPECT_FALSE(IsWindow(handle));
