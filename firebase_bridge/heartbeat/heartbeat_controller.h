@@ -15,13 +15,10 @@ namespace heartbeat {
 // Keeps one app's heartbeat file: at most one UTC date per day, at most 30 dates per agent
 // string, read and written only on the controller's own worker thread.
 //
-// The file is "<local application data>/firebase-heartbeat/heartbeats-<sanitized key>".
-// Tests keep it in a temporary folder with ScopedAppDataBaseOverride (app_data_directory.h),
-// which must be alive while the controller is constructed; the path is fixed then.
-//
-// Waiting in tests: destroying the controller completes every record already queued (they
-// are all due at once), then stops the worker and waits for its thread to end. A test that cannot
-// destroy the controller (an app kept by the app registry) calls WaitUntilIdleForTesting().
+// The file is "<local application data>/firebase-heartbeat/heartbeats-<sanitized key>"; the
+// path is fixed when the controller is constructed. Destroying the controller completes every
+// record already queued (they are all due at once), then stops the worker and waits for its
+// thread to end.
 class HeartbeatController {
  public:
   // Creates the "firebase-heartbeat" folder and the empty file when missing, on the calling
