@@ -73,9 +73,7 @@ void Win32Window::TearDown() {
 
 bool Win32Window::Reveal() { return ShowWindow(native_handle_, SW_SHOWNORMAL) != 0; }
 
-void Win32Window::SetQuitWhenClosed(bool quit_when_closed) {
-  quit_when_closed_ = quit_when_closed;
-}
+void Win32Window::SetQuitWhenClosed(bool quit_when_closed) { quit_when_closed_ = quit_when_closed; }
 
 void Win32Window::EmbedChild(HWND content) {
   child_handle_ = content;

@@ -11,7 +11,8 @@ std::vector<NativePath> FileNamesStartingWith(const NativePath& folder, const Na
   const NativePath pattern = folder + L"\\" + prefix + L"*";
   WIN32_FIND_DATAW found;
   win32::UniqueFindHandle search(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
-                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+                                                  FindExSearchNameMatch, nullptr,
+                                                  FIND_FIRST_EX_LARGE_FETCH));
   if (!search.is_valid()) return names;
   do {
     const NativePath name = found.cFileName;

@@ -27,8 +27,8 @@ bool WriteAll(HANDLE file, const uint8_t* data, size_t size) {
 // Writes `contents` into the file itself, truncated first, as a plain write would. Not
 // atomic: a crash part-way leaves a damaged file, which reads as no heartbeats.
 FileReplaceResult WriteInPlace(const NativePath& path, const std::vector<uint8_t>& contents) {
-  win32::UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  win32::UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.is_valid()) return FileReplaceResult::kCannotRename;
   const bool written =
       WriteAll(file.get(), contents.data(), contents.size()) && FlushFileBuffers(file.get());
@@ -38,15 +38,15 @@ FileReplaceResult WriteInPlace(const NativePath& path, const std::vector<uint8_t
 }  // namespace
 
 bool CreateFileIfMissing(const NativePath& path) {
-  win32::UniqueFileHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, kShareAll, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  win32::UniqueFileHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, kShareAll, nullptr,
+                                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   return file.is_valid();
 }
 
 FileReadResult ReadWholeFile(const NativePath& path, int64_t max_size,
                              std::vector<uint8_t>* contents) {
-  win32::UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  win32::UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.is_valid()) return FileReadResult::kCannotOpen;
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file.get(), &size)) return FileReadResult::kUnknownSize;
@@ -70,8 +70,8 @@ FileReplaceResult ReplaceFileContents(const NativePath& path,
                                       const std::vector<uint8_t>& contents) {
   RemoveLeftoverTemporaryFiles(path);
   const NativePath temporary = TemporaryPathFor(path);
-  win32::UniqueFileHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  win32::UniqueFileHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.is_valid()) return FileReplaceResult::kCannotCreateTemporary;
   // The bytes must be on disk before the rename makes them the file, or a power cut could
   // leave an empty file where the previous one was.

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,9 +47,9 @@ TEST(HeartbeatStoreWinTest, AnotherProgramHoldingTheFileOpenLosesNoRecord) {
     win32::UniqueFile stream;
     win32::UniqueFileHandle handle;
     if (c.shares_delete) {
-      handle.reset(CreateFileW(
-          path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      handle.reset(CreateFileW(path.c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
       ASSERT_TRUE(handle.is_valid());
     } else {
       stream.reset(_wfopen(path.c_str(), L"rb"));

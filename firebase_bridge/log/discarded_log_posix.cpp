@@ -19,8 +19,6 @@ DiscardedLog::DiscardedLog()
   SystemLogger::Instance().SetOutputForTesting(sink_.get());
 }
 
-DiscardedLog::~DiscardedLog() {
-  SystemLogger::Instance().SetOutputForTesting(nullptr);
-}
+DiscardedLog::~DiscardedLog() { SystemLogger::Instance().SetOutputForTesting(nullptr); }
 
 }  // namespace firebase

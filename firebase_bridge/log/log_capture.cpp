@@ -10,9 +10,7 @@ LogCapture::LogCapture() : file_(std::tmpfile()) {
   SystemLogger::Instance().SetOutputForTesting(file_.get());
 }
 
-LogCapture::~LogCapture() {
-  SystemLogger::Instance().SetOutputForTesting(nullptr);
-}
+LogCapture::~LogCapture() { SystemLogger::Instance().SetOutputForTesting(nullptr); }
 
 std::vector<std::string> LogCapture::Lines() const {
   std::vector<std::string> lines;
