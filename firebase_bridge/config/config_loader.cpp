@@ -2,9 +2,11 @@
 
 #include <flatbuffers/idl.h>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -104,6 +106,9 @@ std::string OneLine(const std::string& text) {
 bool ReadWholeFile(const char* file_name, std::vector<char>& text) {
   ScopedFile file = OpenFileForReading(file_name);
   if (!file) return false;
+  // The text is read once, whole, into a buffer of its own; a stream buffer would only add a
+  // system call and a copy. Should the stream refuse, it reads through its buffer instead.
+  std::ignore = std::setvbuf(file.get(), nullptr, _IONBF, 0);
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
   const long size = std::ftell(file.get());
   if (size < 0 || size > kMaxConfigFileSize) return false;
