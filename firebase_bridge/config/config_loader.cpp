@@ -13,7 +13,6 @@
 #include "firebase_bridge/config/config_file.h"
 #include "firebase_bridge/config/google_services_schema.h"
 #include "firebase_bridge/config/schema_parser_pool.h"
-#include "firebase_bridge/log/log_assert.h"
 #include "firebase_bridge/log/system_logger.h"
 #include "google_services_generated.h"
 

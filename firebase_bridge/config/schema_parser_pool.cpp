@@ -18,7 +18,11 @@ constexpr flatbuffers::uoffset_t kMaxKeptBufferSize = 64 * 1024;
 }  // namespace
 
 SchemaParserPool::SchemaParserPool(const char* schema, const flatbuffers::IDLOptions& options)
-    : schema_(schema), options_(options) {}
+    : schema_(schema), options_(options) {
+  // Room for every parser the pool keeps, so that giving one back never allocates and so
+  // cannot fail after a load has succeeded.
+  idle_.reserve(kMaxIdleParsers);
+}
 
 std::unique_ptr<flatbuffers::Parser> SchemaParserPool::Take() {
   {
