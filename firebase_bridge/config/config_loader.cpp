@@ -2,13 +2,17 @@
 
 #include <flatbuffers/idl.h>
 
+#include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "firebase_bridge/config/config_file.h"
 #include "firebase_bridge/config/google_services_schema.h"
-#include "firebase_bridge/log/log_assert.h"
+#include "firebase_bridge/config/schema_parser_pool.h"
 #include "firebase_bridge/log/system_logger.h"
 #include "google_services_generated.h"
 
@@ -101,6 +105,9 @@ std::string OneLine(const std::string& text) {
 bool ReadWholeFile(const char* file_name, std::vector<char>& text) {
   ScopedFile file = OpenFileForReading(file_name);
   if (!file) return false;
+  // The text is read once, whole, into a buffer of its own; a stream buffer would only add a
+  // system call and a copy. Should the stream refuse, it reads through its buffer instead.
+  std::ignore = std::setvbuf(file.get(), nullptr, _IONBF, 0);
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
   const long size = std::ftell(file.get());
   if (size < 0 || size > kMaxConfigFileSize) return false;
@@ -118,31 +125,39 @@ void LogParseFailure(const char* reason) {
                                reason);
 }
 
-// ParseConfigText without its guard against exceptions.
-bool ParseDocument(const char* text, FirebaseAppOptions& options) {
-  flatbuffers::IDLOptions parser_options;
-  // Project descriptions carry many keys the runtime has no use for, at every level.
-  parser_options.skip_unexpected_fields_in_json = true;
-  flatbuffers::Parser parser(parser_options);
+// Every load in the process shares these parsers, so the schema text is read once per
+// parser rather than once per document.
+SchemaParserPool& GoogleServicesParsers() {
+  // Never destroyed: a load may still be running on another thread while the process exits.
+  static SchemaParserPool* parsers = [] {
+    flatbuffers::IDLOptions parser_options;
+    // Project descriptions carry many keys the runtime has no use for, at every level.
+    parser_options.skip_unexpected_fields_in_json = true;
+    return new SchemaParserPool(kGoogleServicesFbs, parser_options);
+  }();
+  return *parsers;
+}
 
-  const bool parse_schema_ok = parser.Parse(kGoogleServicesFbs);
-  FIREBASE_ASSERT_MESSAGE(parse_schema_ok, "Failed to load Firebase resource schema: %s.",
-                          parser.error_.c_str());
+// ParseConfigText without its guard against exceptions. A parser that fails or throws is
+// dropped here and never given back.
+bool ParseDocument(const char* text, FirebaseAppOptions& options) {
+  std::unique_ptr<flatbuffers::Parser> parser = GoogleServicesParsers().Take();
 
   // The JSON entry of the parser takes one document and nothing else. Its general entry
   // would also read schema declarations ahead of the document: `include` opens other files
   // past the size cap, and text that only declares types leaves no document at all.
-  if (!parser.ParseJson(text)) {
-    LogParseFailure(OneLine(parser.error_).c_str());
+  if (!parser->ParseJson(text)) {
+    LogParseFailure(OneLine(parser->error_).c_str());
     return false;
   }
 
-  flatbuffers::Verifier verifier(parser.builder_.GetBufferPointer(), parser.builder_.GetSize());
+  const flatbuffers::FlatBufferBuilder& buffer = parser->builder_;
+  flatbuffers::Verifier verifier(buffer.GetBufferPointer(), buffer.GetSize());
   if (!fbs::VerifyGoogleServicesBuffer(verifier)) {
     LogParseFailure("integrity check failed");
     return false;
   }
-  const fbs::GoogleServices& document = *fbs::GetGoogleServices(parser.builder_.GetBufferPointer());
+  const fbs::GoogleServices& document = *fbs::GetGoogleServices(buffer.GetBufferPointer());
 
   bool accepted = false;
   if (document.project_info() == nullptr) {
@@ -159,6 +174,8 @@ bool ParseDocument(const char* text, FirebaseAppOptions& options) {
       accepted = true;
     }
   }
+  // The values are copied out; the document dies with the parser's next use.
+  GoogleServicesParsers().GiveBack(std::move(parser));
   WarnAboutEmptyFields(options);
   return accepted;
 }

@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "firebase_bridge/config/config_test_support.h"
@@ -388,6 +391,48 @@ TEST_F(LoadDefaultOptionsTest, ReadConfigFileTakesUtf8Names) {
   EXPECT_EQ(options, kCompleteOptions);
   EXPECT_FALSE(ReadConfigFile("missing.json", options));
   EXPECT_THAT(capture_.Lines(), IsEmpty());
+}
+
+// Loads may run on several threads at once, each with its own document: a parser lent to
+// one load must never serve another, or values and error positions would cross over.
+TEST(ParseConfigTextTest, LoadsOnSeveralThreadsAtOnceEachGetTheirOwnDocument) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 200;
+  LogCapture capture;
+  std::atomic<int> waiting{kThreads};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      const std::string project = "project-" + std::to_string(t);
+      const std::string good = Document(project);
+      // Refused on line t + 1, so that each thread's error line differs.
+      const std::string bad = std::string(t, '\n') + R"({"project_info": {"project_id": 1}})";
+      --waiting;
+      while (waiting > 0) std::this_thread::yield();
+      for (int round = 0; round < kRounds; ++round) {
+        FirebaseAppOptions options;
+        if (!ParseConfigText(good.c_str(), options) || options.project_id != project ||
+            options.api_key != "k") {
+          ++wrong;
+        }
+        if (ParseConfigText(bad.c_str(), options) || options.project_id != project) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
+
+  std::vector<std::string> expected;
+  for (int t = 0; t < kThreads; ++t) {
+    expected.insert(expected.end(), kRounds,
+                    ParseErrorLine(t + 1, 33,
+                                   "expecting: string constant instead got: integer "
+                                   "constant"));
+  }
+  std::vector<std::string> lines = capture.Lines();
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, expected);
 }
 
 }  // namespace

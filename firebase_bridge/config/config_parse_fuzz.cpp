@@ -1,6 +1,10 @@
 // Arbitrary text through the configuration parser. Besides the sanitizers, every input must
 // be either accepted without an ERROR line or refused with one, and the WARNING lines must
-// name exactly the required values that stayed empty.
+// name exactly the required values that stayed empty. The loader reuses its parsers from one
+// text to the next, so each text must also be refused exactly where, and only when, a parser
+// that has read the schema and nothing else refuses it.
+#include <flatbuffers/idl.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +13,7 @@
 #include <vector>
 
 #include "firebase_bridge/config/config_loader.h"
+#include "firebase_bridge/config/google_services_schema.h"
 #include "firebase_bridge/log/system_logger.h"
 #include "win32/unique_file.h"
 
@@ -39,6 +44,15 @@ void Check(bool condition, const char* what) {
   }
 }
 
+// The parser's error text for `text` with the schema just read, or nothing if it parses.
+std::string NewParserError(const std::string& text) {
+  flatbuffers::IDLOptions options;
+  options.skip_unexpected_fields_in_json = true;
+  flatbuffers::Parser parser(options);
+  Check(parser.Parse(kGoogleServicesFbs), "the schema does not parse");
+  return parser.ParseJson(text.c_str()) ? std::string() : parser.error_;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -56,19 +70,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> lines = SplitLines(log, log_size);
   std::free(log);
 
+  const char kParseErrorPrefix[] = "ERROR: Failed to parse Firebase config: ";
   size_t errors = 0;
   bool parse_error = false;
+  std::string parse_error_line;
   std::vector<std::string> warnings;
   for (const std::string& line : lines) {
     if (StartsWith(line, "ERROR: ")) {
       ++errors;
-      parse_error = parse_error || StartsWith(line, "ERROR: Failed to parse Firebase config: ");
+      if (StartsWith(line, kParseErrorPrefix)) {
+        parse_error = true;
+        parse_error_line = line;
+      }
     } else {
       Check(StartsWith(line, "WARNING: "), "a line that is neither ERROR nor WARNING");
       warnings.push_back(line);
     }
   }
   Check(accepted ? errors == 0 : errors == 1, "accepted with an ERROR, or refused without one");
+
+  const std::string reference = NewParserError(text);
+  Check(parse_error == !reference.empty(), "refused where a new parser accepts, or the reverse");
+  if (parse_error) {
+    // The position and the kind, such as "1: 33: error: ", pass into the line unchanged.
+    const std::string position = reference.substr(0, reference.find("error: ") + 7);
+    Check(StartsWith(parse_error_line, kParseErrorPrefix + position),
+          "refused at another position than a new parser");
+  }
 
   std::vector<std::string> expected;
   if (!parse_error) {
