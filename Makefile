@@ -11,9 +11,8 @@ SCRIPT ?=
 
 # The native test programs whose code runs on more than one thread: the logger, the registry
 # lock with the library and app registries, the shared configuration parsers, and the
-# heartbeat worker and controller. Only
-# these are built and run under ThreadSanitizer, which makes every build and run several
-# times slower on a small machine.
+# heartbeat worker and controller. Only these are built and run under ThreadSanitizer, which
+# makes every build and run several times slower on a small machine.
 TSAN_TESTS := firebase_log_test firebase_library_registry_test firebase_app_test \
 	firebase_config_test firebase_heartbeat_test
 empty :=
