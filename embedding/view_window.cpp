@@ -4,7 +4,6 @@
 
 #include "embedding/engine.h"
 #include "embedding/test_controls.h"
-#include "win32/scoped_get_dc.h"
 #include "win32/scoped_select_object.h"
 #include "win32/utf_conversion.h"
 #include "win32/window_binding.h"
@@ -154,7 +153,7 @@ LRESULT ViewWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       Paint();
       return 0;
     case WM_ERASEBKGND:
-      return 1;  // the back buffer covers every pixel
+      return 1;  // painting covers every pixel
   }
   return DefWindowProcW(hwnd_, message, wparam, lparam);
 }
@@ -164,28 +163,9 @@ void ViewWindow::DrawFrame() {
     std::lock_guard<std::mutex> guard(mutex_);
     frame_pending_ = false;
   }
-  RECT client{};
-  GetClientRect(hwnd_, &client);
-  const SIZE size{std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1)};
-  if (!back_dc_ || size.cx != back_size_.cx || size.cy != back_size_.cy) {
-    win32::UniqueBitmap bitmap;
-    {
-      const win32::ScopedGetDC window_dc(hwnd_);
-      if (!back_dc_) back_dc_.reset(CreateCompatibleDC(window_dc.get()));
-      bitmap.reset(CreateCompatibleBitmap(window_dc.get(), size.cx, size.cy));
-    }
-    if (!back_dc_ || !bitmap) return;
-    // The bitmap selected before (the DC's own or the previous frame's) is released here.
-    SelectObject(back_dc_.get(), bitmap.get());
-    back_bitmap_ = std::move(bitmap);
-    back_size_ = size;
-  }
-
-  HDC dc = back_dc_.get();
-  RECT area{0, 0, size.cx, size.cy};
-  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  DrawLines(dc, size.cy);
-
+  // The frame is painted straight into the window when the system asks for it, from the
+  // lines as they are then; a back buffer of the window's size would add megabytes and
+  // show nothing more.
   InvalidateRect(hwnd_, nullptr, FALSE);
   TestControls::Instance().CountFrame();
   if (engine_ != nullptr) engine_->OnFrameDrawn();
@@ -193,8 +173,8 @@ void ViewWindow::DrawFrame() {
 
 // The title of the top-level window, then as many of the newest lines as fit.
 void ViewWindow::DrawLines(HDC dc, LONG height) {
-  // Selected only while the text is drawn, so that a font reloaded later is never deleted
-  // while the back buffer still holds it.
+  // Selected only while the text is drawn, so that the paint's device context gives the
+  // font back before a reload deletes it.
   const win32::ScopedSelectObject font(dc, font_ ? font_.get() : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(0x20, 0x20, 0x20));
@@ -225,11 +205,10 @@ void ViewWindow::DrawLines(HDC dc, LONG height) {
 void ViewWindow::Paint() {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(hwnd_, &paint);
-  if (back_dc_) {
-    BitBlt(dc, 0, 0, back_size_.cx, back_size_.cy, back_dc_.get(), 0, 0, SRCCOPY);
-  } else {
-    FillRect(dc, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DrawLines(dc, client.bottom);
   EndPaint(hwnd_, &paint);
 }
 

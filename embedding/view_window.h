@@ -14,9 +14,9 @@ namespace embedding {
 
 class Engine;
 
-// The engine's view: a child window that draws frames with GDI into a back buffer (the
-// title of its top-level window and what the Dart side saw) and drives the engine from
-// inside the message loop. Until the host embeds it, it waits in a hidden parking window.
+// The engine's view: a child window that paints frames with GDI (the title of its top-level
+// window and what the Dart side saw) and drives the engine from inside the message loop. Until the
+// host embeds it, it waits in a hidden parking window.
 class ViewWindow {
  public:
   // Null when the window cannot be made.
@@ -59,9 +59,6 @@ class ViewWindow {
   win32::UniqueWindow view_;
   HWND hwnd_ = nullptr;  // view_, readable from any thread
   win32::UniqueFont font_;
-  win32::UniqueBitmap back_bitmap_;  // selected into back_dc_ while both exist
-  win32::UniqueMemoryDc back_dc_;
-  SIZE back_size_{0, 0};
   std::mutex mutex_;
   std::vector<std::wstring> lines_;  // guarded by mutex_
   bool frame_pending_ = false;       // guarded by mutex_
