@@ -125,8 +125,9 @@ struct StartupFigures {
   size_t peak_bytes;    // the process's peak working set with that window shown
 };
 
-// The figures of one start, or nothing when the program showed no window or did not end.
-std::optional<StartupFigures> MeasureStartup(const std::wstring& executable) {
+// The figures of one start, or nothing, with `failure` saying why: the program did not start,
+// showed no window, or did not end when its window was closed.
+std::optional<StartupFigures> MeasureStartup(const std::wstring& executable, const char** failure) {
   std::wstring command_line = L"\"" + executable + L"\"";
   // The program's output would mix with the timings: it goes nowhere.
   SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
@@ -145,6 +146,7 @@ std::optional<StartupFigures> MeasureStartup(const std::wstring& executable) {
   QueryPerformanceCounter(&start);
   if (!CreateProcessW(executable.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                       nullptr, &startup, &process)) {
+    *failure = "could not be started";
     return std::nullopt;
   }
   const win32::UniqueHandle process_handle(process.hProcess);
@@ -159,6 +161,7 @@ std::optional<StartupFigures> MeasureStartup(const std::wstring& executable) {
   QueryPerformanceCounter(&shown);
   if (window == nullptr) {
     TerminateProcess(process.hProcess, 3);
+    *failure = "showed no window in time";
     return std::nullopt;
   }
   WaitAnswering(nullptr, kShownMilliseconds);
@@ -168,9 +171,13 @@ std::optional<StartupFigures> MeasureStartup(const std::wstring& executable) {
   PostMessageW(window, WM_CLOSE, 0, 0);
   if (!WaitAnswering(process.hProcess, kExitWaitMilliseconds)) {
     TerminateProcess(process.hProcess, 3);
+    *failure = "did not end in time after its window was closed";
     return std::nullopt;
   }
-  if (!measured) return std::nullopt;
+  if (!measured) {
+    *failure = "gave no memory figures";
+    return std::nullopt;
+  }
   return StartupFigures{1000.0 * static_cast<double>(shown.QuadPart - start.QuadPart) /
                             static_cast<double>(frequency.QuadPart),
                         memory.PeakWorkingSetSize};
@@ -195,9 +202,10 @@ int Startup(int runs, const std::vector<std::wstring>& executables) {
   for (int run = -1; run < runs; ++run) {
     // Interleaved, so that a slow moment of the machine affects every program alike.
     for (const std::wstring& executable : executables) {
-      const std::optional<StartupFigures> figures = MeasureStartup(executable);
+      const char* failure = "";
+      const std::optional<StartupFigures> figures = MeasureStartup(executable, &failure);
       if (!figures) {
-        fprintf(stderr, "window_probe: %s showed no window\n", ToUtf8(executable).c_str());
+        fprintf(stderr, "window_probe: %s %s\n", ToUtf8(executable).c_str(), failure);
         return 1;
       }
       if (run < 0) continue;
