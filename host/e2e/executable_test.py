@@ -99,18 +99,30 @@ SYSTEM_LIBRARIES = {
 }
 
 
-class BundleImportsTest(unittest.TestCase):
-    def test_every_module_finds_what_it_imports_in_the_bundle_or_in_windows(self):
+class BundleModulesTest(unittest.TestCase):
+    def setUp(self):
         bundle = os.path.dirname(EXE)
-        shipped = {name.lower() for name in os.listdir(bundle)}
+        self.shipped = {name.lower() for name in os.listdir(bundle)}
         modules = sorted(name for name in os.listdir(bundle)
                          if name.lower().endswith((".exe", ".dll")))
         self.assertIn("tilborn_app.exe", [name.lower() for name in modules])
-        for module in modules:
-            dump = run(OBJDUMP, "-p", os.path.join(bundle, module))
+        self.dumps = {module: run(OBJDUMP, "-p", os.path.join(bundle, module))
+                      for module in modules}
+
+    def test_every_module_finds_what_it_imports_in_the_bundle_or_in_windows(self):
+        for module, dump in self.dumps.items():
             imported = {name.lower() for name in re.findall(r"DLL Name: (\S+)", dump)}
             with self.subTest(module=module):
-                self.assertEqual(imported - shipped - SYSTEM_LIBRARIES, set())
+                self.assertEqual(imported - self.shipped - SYSTEM_LIBRARIES, set())
+
+    def test_every_module_lies_in_its_file_at_page_boundaries(self):
+        # So that Wine maps its pages from the file rather than reading it in whole at every
+        # start; a module linked or copied in the default packed layout would be read.
+        for module, dump in self.dumps.items():
+            alignment = re.search(r"(?m)^FileAlignment\s+([0-9a-f]+)$", dump)
+            with self.subTest(module=module):
+                self.assertIsNotNone(alignment, "no FileAlignment in the headers")
+                self.assertEqual(int(alignment.group(1), 16), 4096)
 
 
 class ResourcesTest(unittest.TestCase):
