@@ -79,12 +79,6 @@ void Report(benchmark::State& state, const std::vector<ConfigText>& files) {
   state.counters["files"] = static_cast<double>(files.size());
 }
 
-flatbuffers::IDLOptions ParserOptions() {
-  flatbuffers::IDLOptions options;
-  options.skip_unexpected_fields_in_json = true;
-  return options;
-}
-
 // What a load does, file by file: read, parse, verify, take the values, log what is missing
 // (into a log that goes nowhere).
 void LoadFiles(benchmark::State& state, const std::vector<ConfigText>& files) {
@@ -104,7 +98,7 @@ void LoadFiles(benchmark::State& state, const std::vector<ConfigText>& files) {
 void ParseSchemaAndJson(benchmark::State& state, const std::vector<ConfigText>& files) {
   for (auto _ : state) {
     for (const ConfigText& file : files) {
-      flatbuffers::Parser parser(ParserOptions());
+      flatbuffers::Parser parser(GoogleServicesParserOptions());
       benchmark::DoNotOptimize(parser.Parse(kGoogleServicesFbs));
       benchmark::DoNotOptimize(parser.ParseJson(file.text.c_str()));
     }
@@ -114,7 +108,7 @@ void ParseSchemaAndJson(benchmark::State& state, const std::vector<ConfigText>& 
 
 // One parser that read the schema before the loop: the JSON alone.
 void ParseJsonAlone(benchmark::State& state, const std::vector<ConfigText>& files) {
-  flatbuffers::Parser parser(ParserOptions());
+  flatbuffers::Parser parser(GoogleServicesParserOptions());
   if (!parser.Parse(kGoogleServicesFbs)) state.SkipWithError("the schema does not parse");
   for (auto _ : state) {
     for (const ConfigText& file : files) {

@@ -129,12 +129,8 @@ void LogParseFailure(const char* reason) {
 // parser rather than once per document.
 SchemaParserPool& GoogleServicesParsers() {
   // Never destroyed: a load may still be running on another thread while the process exits.
-  static SchemaParserPool* parsers = [] {
-    flatbuffers::IDLOptions parser_options;
-    // Project descriptions carry many keys the runtime has no use for, at every level.
-    parser_options.skip_unexpected_fields_in_json = true;
-    return new SchemaParserPool(kGoogleServicesFbs, parser_options);
-  }();
+  static SchemaParserPool* parsers =
+      new SchemaParserPool(kGoogleServicesFbs, GoogleServicesParserOptions());
   return *parsers;
 }
 

@@ -46,9 +46,7 @@ void Check(bool condition, const char* what) {
 
 // The parser's error text for `text` with the schema just read, or nothing if it parses.
 std::string NewParserError(const std::string& text) {
-  flatbuffers::IDLOptions options;
-  options.skip_unexpected_fields_in_json = true;
-  flatbuffers::Parser parser(options);
+  flatbuffers::Parser parser(GoogleServicesParserOptions());
   Check(parser.Parse(kGoogleServicesFbs), "the schema does not parse");
   return parser.ParseJson(text.c_str()) ? std::string() : parser.error_;
 }

@@ -11,12 +11,6 @@
 namespace firebase {
 namespace {
 
-flatbuffers::IDLOptions ConfigParserOptions() {
-  flatbuffers::IDLOptions options;
-  options.skip_unexpected_fields_in_json = true;
-  return options;
-}
-
 // Everything a parse leaves for its caller.
 struct Outcome {
   bool parsed;
@@ -44,7 +38,7 @@ Outcome Parse(flatbuffers::Parser& parser, const std::string& json) {
 
 // The reference: a parser that has read the schema and nothing else.
 Outcome ParseWithNewParser(const std::string& json) {
-  flatbuffers::Parser parser(ConfigParserOptions());
+  flatbuffers::Parser parser(GoogleServicesParserOptions());
   EXPECT_TRUE(parser.Parse(kGoogleServicesFbs)) << parser.error_;
   return Parse(parser, json);
 }
@@ -101,7 +95,7 @@ TEST(SchemaParserPoolTest, AReusedParserGivesWhatANewOneGivesWhateverItParsedBef
   for (const auto& before : documents) {
     for (const auto& after : documents) {
       SCOPED_TRACE(std::string(after.name) + " after " + before.name);
-      SchemaParserPool pool(kGoogleServicesFbs, ConfigParserOptions());
+      SchemaParserPool pool(kGoogleServicesFbs, GoogleServicesParserOptions());
       EXPECT_EQ(ParseWithPool(pool, before.json), ParseWithNewParser(before.json));
       EXPECT_EQ(ParseWithPool(pool, after.json), ParseWithNewParser(after.json));
     }
