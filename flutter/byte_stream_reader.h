@@ -83,6 +83,10 @@ class ByteStreamReader {
     return value;
   }
 
+  // Where the next unread byte lies. With remaining(), lets a reader look ahead over several
+  // bytes at once and then pass them with Skip.
+  const uint8_t* next() const { return data_ + position_; }
+
   // True when `length` more bytes lie inside the message.
   bool Has(size_t length) const { return !failed_ && length <= size_ - position_; }
 

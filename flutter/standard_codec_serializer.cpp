@@ -39,6 +39,54 @@ std::vector<T> ReadNumberList(size_t count, size_t alignment, ByteStreamReader* 
   return values;
 }
 
+// Decodes the size that starts at `bytes` (one byte, or 254 plus two bytes, or 255 plus four
+// bytes) where `available` bytes lie; gives how many bytes it took, or 0 when it runs past them.
+inline size_t SizeAt(const uint8_t* bytes, size_t available, size_t* size) {
+  if (available == 0) return 0;
+  if (bytes[0] < 254) {
+    *size = bytes[0];
+    return 1;
+  }
+  if (bytes[0] == 254) {
+    if (available < 3) return 0;
+    uint16_t value;
+    std::memcpy(&value, bytes + 1, sizeof value);
+    *size = value;
+    return 3;
+  }
+  if (available < 5) return 0;
+  uint32_t value;
+  std::memcpy(&value, bytes + 1, sizeof value);
+  *size = value;
+  return 5;
+}
+
+// Grows a list that is full: eightfold, never past the `size` its message gives it.
+void MakeRoom(size_t size, EncodableList* list) {
+  if (list->size() == list->capacity()) list->reserve(std::min(size, 8 * list->capacity()));
+}
+
+// Reads the string entries that come next in a list, up to the list's `size`, building each
+// straight in the list. Stops, with the stream at that entry, at the first entry that is not a
+// string or whose text runs past the message, which the caller then reads as any other entry.
+void ReadStringRun(size_t size, ByteStreamReader* stream, EncodableList* list) {
+  const uint8_t* bytes = stream->next();
+  const size_t available = stream->remaining();
+  size_t at = 0;
+  while (list->size() < size) {
+    if (at >= available || bytes[at] != StandardCodecSerializer::kString) break;
+    const size_t body = at + 1;
+    size_t length = 0;
+    const size_t header = SizeAt(bytes + body, available - body, &length);
+    if (header == 0 || length > available - body - header) break;
+    MakeRoom(size, list);
+    list->emplace_back(std::in_place_type<std::string>,
+                       reinterpret_cast<const char*>(bytes + body + header), length);
+    at = body + header + length;
+  }
+  stream->Skip(at);
+}
+
 template <typename T>
 void WriteNumberList(uint8_t type, const std::vector<T>& values, size_t alignment,
                      ByteStreamWriter* stream, void (*write_size)(size_t, ByteStreamWriter*)) {
@@ -150,18 +198,18 @@ EncodableValue StandardCodecSerializer::ReadList(ByteStreamReader* stream) const
   // read. Once real entries fill that room, it grows eightfold (never past the size), so a long
   // list moves its entries a few times rather than a dozen.
   list.reserve(std::min(size, kListReserveLimit));
-  for (size_t i = 0; i < size && !stream->failed(); ++i) {
-    if (list.size() == list.capacity()) list.reserve(std::min(size, 8 * list.capacity()));
-    // Strings, the most common entries, are built straight in the list. Everything else is
-    // read through ReadValue, so that extensions and the depth bound apply.
-    if (stream->PeekByte() == kString && stream->depth() < kMaxDepth) {
-      stream->Skip(1);
-      std::string_view text;
-      if (!ReadText(stream, &text)) break;
-      list.emplace_back(std::in_place_type<std::string>, text);
-    } else {
-      list.push_back(ReadValue(stream));
+  // Strings at this depth are accepted, as ReadValue would accept them.
+  const bool strings_allowed = stream->depth() < kMaxDepth;
+  while (list.size() < size && !stream->failed()) {
+    // Strings, the most common entries, come in runs, which are built straight from the bytes.
+    if (strings_allowed) {
+      ReadStringRun(size, stream, &list);
+      if (list.size() == size) break;
     }
+    // Everything else, and a string that does not fit, is read through ReadValue, so that
+    // extensions, the depth bound and the failure report apply.
+    MakeRoom(size, &list);
+    list.push_back(ReadValue(stream));
   }
   return EncodableValue(std::move(list));
 }
@@ -217,15 +265,14 @@ void StandardCodecSerializer::WriteValue(const EncodableValue& value,
 }
 
 size_t StandardCodecSerializer::ReadSize(ByteStreamReader* stream) {
-  uint8_t first = stream->ReadByte();
-  if (first < 254) return first;
-  if (first == 254) {
-    uint16_t size = 0;
-    stream->ReadBytes(&size, sizeof size);
-    return size;
+  size_t size = 0;
+  const size_t header = SizeAt(stream->next(), stream->remaining(), &size);
+  if (header == 0) {
+    // What is missing is the size itself, or the bytes that its first byte announces.
+    stream->Fail(DecodeFailure::kTruncated, stream->position() + (stream->remaining() > 0 ? 1 : 0));
+    return 0;
   }
-  uint32_t size = 0;
-  stream->ReadBytes(&size, sizeof size);
+  stream->Skip(header);
   return size;
 }
 
