@@ -1,4 +1,5 @@
 #include <share.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -15,6 +16,14 @@ ScopedFile OpenFileForReading(const char* name) {
   const std::optional<std::wstring> wide = win32::Utf8ToUtf16RefusingInvalid(name);
   if (!wide) return ScopedFile();
   return ScopedFile(_wfsopen(wide->c_str(), L"rb", _SH_DENYNO));
+}
+
+std::optional<uint64_t> RegularFileSize(std::FILE* file) {
+  struct _stat64 status;
+  if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
+    return std::nullopt;
+  }
+  return static_cast<uint64_t>(status.st_size);
 }
 
 }  // namespace firebase

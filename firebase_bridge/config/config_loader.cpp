@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -101,21 +102,22 @@ std::string OneLine(const std::string& text) {
 }
 
 // Reads the file `file_name` whole into `text`, with a terminating NUL after its bytes.
-// False when it cannot be opened, is larger than kMaxConfigFileSize or reads short.
+// False when it cannot be opened, is not a regular file, is larger than kMaxConfigFileSize
+// or reads short.
 bool ReadWholeFile(const char* file_name, std::vector<char>& text) {
   ScopedFile file = OpenFileForReading(file_name);
   if (!file) return false;
-  // The text is read once, whole, into a buffer of its own; a stream buffer would only add a
+  // The size comes from the file system, so the text is read in one go, without seeking to
+  // the end and back to learn it.
+  const std::optional<uint64_t> size = RegularFileSize(file.get());
+  if (!size || *size > static_cast<uint64_t>(kMaxConfigFileSize)) return false;
+  // Unbuffered, the stream reads straight into the text: a stream buffer would only add a
   // system call and a copy. Should the stream refuse, it reads through its buffer instead.
   std::ignore = std::setvbuf(file.get(), nullptr, _IONBF, 0);
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
-  const long size = std::ftell(file.get());
-  if (size < 0 || size > kMaxConfigFileSize) return false;
-  if (std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
+  const size_t length = static_cast<size_t>(*size);
   // One byte more for the terminator the parser needs.
-  text.assign(static_cast<size_t>(size) + 1, '\0');
-  return std::fread(text.data(), 1, static_cast<size_t>(size), file.get()) ==
-         static_cast<size_t>(size);
+  text.assign(length + 1, '\0');
+  return std::fread(text.data(), 1, length, file.get()) == length;
 }
 
 void LogParseFailure(const char* reason) {

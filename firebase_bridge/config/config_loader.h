@@ -19,7 +19,8 @@ bool LoadDefaultOptions(FirebaseAppOptions& options);
 
 // Reads the file `file_name` (UTF-8; relative names resolve against the working directory)
 // as raw bytes and parses it with ParseConfigText. False, without a log line of its own,
-// when the file cannot be opened, is larger than kMaxConfigFileSize or reads short.
+// when the file cannot be opened, is not a regular file (a pipe, a device, a folder), is
+// larger than kMaxConfigFileSize or reads short.
 bool ReadConfigFile(const char* file_name, FirebaseAppOptions& options);
 
 // Parses one NUL-terminated JSON project description and writes the values it finds into
