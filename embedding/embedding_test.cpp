@@ -91,6 +91,23 @@ class ViewTest : public EmbeddingTest {
   std::unique_ptr<flutter::FlutterViewController> controller_;
 };
 
+TEST_F(ViewTest, AQuitBeforeTheHostEmbedsTheViewLeavesTheViewAndItsParkingStanding) {
+  Start("quit\n");
+  const HWND view = controller_->view()->GetNativeWindow();
+  const HWND parking = GetAncestor(view, GA_ROOT);
+  ASSERT_NE(parking, nullptr);
+  // The quit asks the view's root window to close; nothing else arrives meanwhile.
+  EXPECT_FALSE(PumpUntil([] { return false; }, 500));
+  EXPECT_TRUE(IsWindow(view));
+  EXPECT_TRUE(IsWindow(parking));
+  EXPECT_EQ(GetAncestor(view, GA_ROOT), parking);
+
+  // Parking is still there for the next view.
+  flutter::FlutterViewController next(200, 100, flutter::EngineProject(bundle_->data_folder()));
+  ASSERT_NE(next.view(), nullptr);
+  EXPECT_TRUE(IsWindow(next.view()->GetNativeWindow()));
+}
+
 TEST_F(ViewTest, NextFrameCallbackRunsOnceAfterTheNextFrame) {
   Start("");
   ASSERT_TRUE(PumpUntil([] { return FlutterDesktopTestingFrameCount() >= 1; }));

@@ -24,8 +24,8 @@ constexpr size_t kMaxLines = 200;
 
 HINSTANCE ModuleInstance() { return reinterpret_cast<HINSTANCE>(&__ImageBase); }
 
-// Until the host makes it a child of its own window, the view waits in this hidden window,
-// which ignores WM_CLOSE so that a peer's `quit` cannot destroy it.
+// Until the host makes it a child of its own window, the view waits in this message-only
+// window, which ignores WM_CLOSE so that a peer's `quit` cannot destroy it.
 LRESULT CALLBACK ParkingProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_CLOSE) return 0;
   return DefWindowProcW(hwnd, message, wparam, lparam);
@@ -60,8 +60,10 @@ std::unique_ptr<ViewWindow> ViewWindow::Create(int width, int height, Engine* en
   if (!classes_registered) return nullptr;
 
   std::unique_ptr<ViewWindow> view(new ViewWindow(engine));
-  view->parking_.reset(CreateWindowExW(0, kParkingClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                       nullptr, ModuleInstance(), nullptr));
+  // Message-only: nothing to show and nothing for the windowing system to make, so parking
+  // costs next to nothing next to a hidden top-level window.
+  view->parking_.reset(CreateWindowExW(0, kParkingClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                       ModuleInstance(), nullptr));
   if (!view->parking_) return nullptr;
   HWND child =
       CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, width,

@@ -16,7 +16,7 @@ class Engine;
 
 // The engine's view: a child window that paints frames with GDI (the title of its top-level
 // window and what the Dart side saw) and drives the engine from inside the message loop. Until the
-// host embeds it, it waits in a hidden parking window.
+// host embeds it, it waits in a message-only parking window.
 class ViewWindow {
  public:
   // Null when the window cannot be made.
