@@ -144,6 +144,24 @@ void BuildStringVector(benchmark::State& state) {
   Report(state, message.size());
 }
 
+// Where the string list's decode cannot go below: the very list it gives (a vector of
+// EncodableValue, each holding a std::string), built from texts already found, sized once.
+// Between this and the vector of strings lies the price of the value type; between this and
+// the decode, reading the message.
+void BuildEncodableList(benchmark::State& state) {
+  const std::vector<uint8_t> message = Encoded(StringList());
+  const MessageStrings strings = FindStrings(message);
+  for (auto _ : state) {
+    EncodableList list;
+    list.reserve(strings.texts.size());
+    for (std::string_view text : strings.texts) {
+      list.emplace_back(std::in_place_type<std::string>, text);
+    }
+    benchmark::DoNotOptimize(list.data());
+  }
+  Report(state, message.size());
+}
+
 // Baseline of the map: the same keys and numbers in a std::map of their own types.
 void BuildStringMap(benchmark::State& state) {
   const std::vector<uint8_t> message = Encoded(StringMap());
@@ -191,6 +209,7 @@ BENCHMARK_CAPTURE(Decode, float64_list_1MiB, &NumberList<double>);
 BENCHMARK_CAPTURE(Encode, float64_list_1MiB, &NumberList<double>);
 
 BENCHMARK(BuildStringVector)->Name("baseline_string_vector_10000");
+BENCHMARK(BuildEncodableList)->Name("floor_encodable_list_10000");
 BENCHMARK_CAPTURE(Decode, string_list_10000, &StringList);
 BENCHMARK_CAPTURE(Encode, string_list_10000, &StringList);
 

@@ -3,6 +3,10 @@
 
     ratio <name> <value> goal <goal>
 
+and, for the measures whose work has a part no change can remove, one line with that floor:
+
+    floor <name> <value>
+
 Each value divides a figure by its baseline measured in the same run: the median CPU time of
 two Google Benchmark runs (JSON files written by scripts/bench.sh), or the start-up figures
 that scripts/startup-bench.sh wrote. A measure that was not run shows the value "nan".
@@ -34,6 +38,19 @@ BENCHMARK_RATIOS = [
      ("firebase_channel_bench", "baseline_decode_encode")),
 ]
 
+# What a measure cannot go below, as the same kind of ratio: the part of its work that no
+# change to the code under test removes (the value type the decode must build, the file
+# system calls a load must make), measured in the same run. Printed after the ratios as
+#     floor <name> <value>
+FLOOR_RATIOS = [
+    ("config_load_vs_json",
+     ("config_bench", "floor_read_and_json_parse_typical_files"),
+     ("config_bench", "baseline_json_parse_typical_files")),
+    ("decode_strings_vs_vector",
+     ("flutter_codec_bench", "floor_encodable_list_10000"),
+     ("flutter_codec_bench", "baseline_string_vector_10000")),
+]
+
 # name, goal, key in startup.json
 STARTUP_RATIOS = [
     ("startup_to_window", 1.15, "startup_to_window"),
@@ -62,10 +79,25 @@ def medians(folder, program):
     return found
 
 
-def ratio_of(value, baseline):
-    if value is None or not baseline:
-        return math.nan
-    return value / baseline
+class Results:
+    """The medians of every benchmark program of one run, each program's file read once."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.programs = {}
+
+    def ratio(self, measure, baseline):
+        """A (program, benchmark) figure divided by another; nan when either is missing."""
+        value = self.median(*measure)
+        base = self.median(*baseline)
+        if value is None or not base:
+            return math.nan
+        return value / base
+
+    def median(self, program, benchmark):
+        if program not in self.programs:
+            self.programs[program] = medians(self.folder, program)
+        return self.programs[program].get(benchmark)
 
 
 def main():
@@ -78,15 +110,13 @@ def main():
             startup = json.load(figures)
     for name, goal, key in STARTUP_RATIOS:
         lines.append((name, startup.get(key, math.nan), goal))
-    cache = {}
-    for name, goal, (program, benchmark), (base_program, baseline) in BENCHMARK_RATIOS:
-        for needed in (program, base_program):
-            if needed not in cache:
-                cache[needed] = medians(folder, needed)
-        lines.append((name, ratio_of(cache[program].get(benchmark),
-                                     cache[base_program].get(baseline)), goal))
+    results = Results(folder)
+    for name, goal, measure, baseline in BENCHMARK_RATIOS:
+        lines.append((name, results.ratio(measure, baseline), goal))
     for name, value, goal in lines:
         print("ratio %s %.2f goal %.2f" % (name, value, goal))
+    for name, measure, baseline in FLOOR_RATIOS:
+        print("floor %s %.2f" % (name, results.ratio(measure, baseline)))
 
 
 if __name__ == "__main__":

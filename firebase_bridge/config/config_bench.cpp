@@ -11,9 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "firebase_bridge/config/config_file.h"
 #include "firebase_bridge/config/config_loader.h"
 #include "firebase_bridge/config/google_services_schema.h"
 #include "firebase_bridge/log/discarded_log.h"
@@ -118,6 +121,31 @@ void ParseJsonAlone(benchmark::State& state, const std::vector<ConfigText>& file
   Report(state, files);
 }
 
+// Where a load cannot go below: each file opened, sized, read whole and closed the way the
+// loader does it, and its JSON parsed by one parser that read the schema beforehand. What a
+// load takes beyond this is its own work: the checks of the document and the values taken.
+void ReadAndParseJson(benchmark::State& state, const std::vector<ConfigText>& files) {
+  flatbuffers::Parser parser(GoogleServicesParserOptions());
+  if (!parser.Parse(kGoogleServicesFbs)) state.SkipWithError("the schema does not parse");
+  std::vector<char> text;
+  for (auto _ : state) {
+    for (const ConfigText& file : files) {
+      ScopedFile stream = OpenFileForReading(file.path.c_str());
+      const std::optional<uint64_t> size = stream ? RegularFileSize(stream.get()) : std::nullopt;
+      if (!size) {
+        state.SkipWithError("a configuration file cannot be read");
+        return;
+      }
+      std::ignore = std::setvbuf(stream.get(), nullptr, _IONBF, 0);
+      text.assign(static_cast<size_t>(*size) + 1, '\0');
+      benchmark::DoNotOptimize(std::fread(text.data(), 1, text.size() - 1, stream.get()));
+      stream.reset();
+      benchmark::DoNotOptimize(parser.ParseJson(text.data()));
+    }
+  }
+  Report(state, files);
+}
+
 void BM_LoadTypicalFiles(benchmark::State& state) { LoadFiles(state, TypicalFiles()); }
 void BM_SchemaAndJsonTypicalFiles(benchmark::State& state) {
   ParseSchemaAndJson(state, TypicalFiles());
@@ -126,6 +154,10 @@ void BM_JsonTypicalFiles(benchmark::State& state) { ParseJsonAlone(state, Typica
 BENCHMARK(BM_LoadTypicalFiles)->Name("load_typical_files");
 BENCHMARK(BM_SchemaAndJsonTypicalFiles)->Name("baseline_schema_and_json_typical_files");
 BENCHMARK(BM_JsonTypicalFiles)->Name("baseline_json_parse_typical_files");
+void BM_ReadAndJsonTypicalFiles(benchmark::State& state) {
+  ReadAndParseJson(state, TypicalFiles());
+}
+BENCHMARK(BM_ReadAndJsonTypicalFiles)->Name("floor_read_and_json_parse_typical_files");
 
 // One Android client as the Firebase console writes it, with OAuth clients, an API key and
 // services the loader skips or does not use.
