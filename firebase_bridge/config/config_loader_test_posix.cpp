@@ -18,13 +18,39 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// A FIFO held open for reading and writing with one byte in it: opening it never waits for
+// a peer, and a reader that wanted more than that byte would wait for ever.
+class HeldFifo {
+ public:
+  HeldFifo(const char* name, char byte) {
+    if (mkfifo(name, 0600) != 0) return;
+    descriptor_ = open(name, O_RDWR | O_NONBLOCK);
+    if (descriptor_ >= 0 && write(descriptor_, &byte, 1) != 1) {
+      close(descriptor_);
+      descriptor_ = -1;
+    }
+  }
+  ~HeldFifo() {
+    if (descriptor_ >= 0) close(descriptor_);
+  }
+  HeldFifo(const HeldFifo&) = delete;
+  HeldFifo& operator=(const HeldFifo&) = delete;
+
+  bool ready() const { return descriptor_ >= 0; }
+  // The byte still in the FIFO; 0 once somebody has read it.
+  char Left() const {
+    char left = 0;
+    return read(descriptor_, &left, 1) == 1 ? left : 0;
+  }
+
+ private:
+  int descriptor_ = -1;
+};
+
 TEST(ConfigIncludeTest, AnIncludedFifoIsNeverOpenedAndTheSecondFileIsUsed) {
   ScopedWorkingDirectory folder;
-  ASSERT_EQ(mkfifo("pipe.fbs", 0600), 0);
-  // Held open for reading and writing, so that opening the FIFO would not wait for a peer.
-  const int pipe = open("pipe.fbs", O_RDWR | O_NONBLOCK);
-  ASSERT_GE(pipe, 0);
-  ASSERT_EQ(write(pipe, "x", 1), 1);
+  const HeldFifo fifo("pipe.fbs", 'x');
+  ASSERT_TRUE(fifo.ready());
   folder.WriteFile("google-services-desktop.json", "include \"pipe.fbs\";\n{}");
   folder.WriteFile("google-services.json", R"({"project_info": {"project_id": "second"},
       "client": [{"client_info": {"mobilesdk_app_id": "a",
@@ -38,21 +64,13 @@ TEST(ConfigIncludeTest, AnIncludedFifoIsNeverOpenedAndTheSecondFileIsUsed) {
   EXPECT_THAT(capture.Lines(),
               ElementsAre(ParseErrorLine(1, 7, "expecting: { instead got: include"),
                           kWarnDatabaseUrl, kWarnStorageBucket));
-
-  char left = 0;
-  EXPECT_EQ(read(pipe, &left, 1), 1);
-  EXPECT_EQ(left, 'x');
-  close(pipe);
+  EXPECT_EQ(fifo.Left(), 'x');
 }
 
 TEST(ConfigFifoTest, AFifoInPlaceOfTheFirstFileIsSkippedUnread) {
   ScopedWorkingDirectory folder;
-  ASSERT_EQ(mkfifo("google-services-desktop.json", 0600), 0);
-  // Held open for reading and writing, so that the loader's open does not wait for a peer
-  // and its read, were it to read, would wait for more than the one byte there.
-  const int pipe = open("google-services-desktop.json", O_RDWR | O_NONBLOCK);
-  ASSERT_GE(pipe, 0);
-  ASSERT_EQ(write(pipe, "{", 1), 1);
+  const HeldFifo fifo("google-services-desktop.json", '{');
+  ASSERT_TRUE(fifo.ready());
   folder.WriteFile("google-services.json", R"({"project_info": {"project_id": "second",
       "firebase_url": "u", "storage_bucket": "b"},
       "client": [{"client_info": {"mobilesdk_app_id": "a",
@@ -64,11 +82,7 @@ TEST(ConfigFifoTest, AFifoInPlaceOfTheFirstFileIsSkippedUnread) {
   EXPECT_TRUE(LoadDefaultOptions(options));
   EXPECT_EQ(options.project_id, "second");
   EXPECT_THAT(capture.Lines(), IsEmpty());
-
-  char left = 0;
-  EXPECT_EQ(read(pipe, &left, 1), 1);
-  EXPECT_EQ(left, '{');
-  close(pipe);
+  EXPECT_EQ(fifo.Left(), '{');
 }
 
 }  // namespace
