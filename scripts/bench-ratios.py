@@ -39,8 +39,9 @@ BENCHMARK_RATIOS = [
 ]
 
 # What a measure cannot go below, as the same kind of ratio: the part of its work that no
-# change to the code under test removes (the value type the decode must build, the file
-# system calls a load must make), measured in the same run. Printed after the ratios as
+# change to the code under test removes (the modules a start loads, the value type the decode
+# must build, the file system calls a load must make), measured in the same run. Printed after
+# the ratios as
 #     floor <name> <value>
 FLOOR_RATIOS = [
     ("config_load_vs_json",
@@ -49,6 +50,12 @@ FLOOR_RATIOS = [
     ("decode_strings_vs_vector",
      ("flutter_codec_bench", "floor_encodable_list_10000"),
      ("flutter_codec_bench", "baseline_string_vector_10000")),
+]
+
+# name, key in startup.json
+STARTUP_FLOORS = [
+    ("startup_to_window", "startup_to_window_floor"),
+    ("peak_memory", "peak_memory_floor"),
 ]
 
 # name, goal, key in startup.json
@@ -115,6 +122,8 @@ def main():
         lines.append((name, results.ratio(measure, baseline), goal))
     for name, value, goal in lines:
         print("ratio %s %.2f goal %.2f" % (name, value, goal))
+    for name, key in STARTUP_FLOORS:
+        print("floor %s %.2f" % (name, startup.get(key, math.nan)))
     for name, measure, baseline in FLOOR_RATIOS:
         print("floor %s %.2f" % (name, results.ratio(measure, baseline)))
 
