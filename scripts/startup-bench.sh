@@ -16,6 +16,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TILBORN_BUILD_DIR:-$root/build/windows}"
+# Absolute, since the programs run from the temporary folder.
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
 wine_env="$root/scripts/wine-env.sh"
 runs="${RUNS:-15}"
 
