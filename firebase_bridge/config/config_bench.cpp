@@ -11,12 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
-#include "firebase_bridge/config/config_file.h"
 #include "firebase_bridge/config/config_loader.h"
 #include "firebase_bridge/config/google_services_schema.h"
 #include "firebase_bridge/log/discarded_log.h"
@@ -121,8 +118,8 @@ void ParseJsonAlone(benchmark::State& state, const std::vector<ConfigText>& file
   Report(state, files);
 }
 
-// Where a load cannot go below: each file opened, sized, read whole and closed the way the
-// loader does it, and its JSON parsed by one parser that read the schema beforehand. What a
+// Where a load cannot go below: each file read whole by the loader's own reading (opened,
+// sized, read, closed), and its JSON parsed by one parser that read the schema beforehand. What a
 // load takes beyond this is its own work: the checks of the document and the values taken.
 void ReadAndParseJson(benchmark::State& state, const std::vector<ConfigText>& files) {
   flatbuffers::Parser parser(GoogleServicesParserOptions());
@@ -130,16 +127,10 @@ void ReadAndParseJson(benchmark::State& state, const std::vector<ConfigText>& fi
   std::vector<char> text;
   for (auto _ : state) {
     for (const ConfigText& file : files) {
-      ScopedFile stream = OpenFileForReading(file.path.c_str());
-      const std::optional<uint64_t> size = stream ? RegularFileSize(stream.get()) : std::nullopt;
-      if (!size) {
+      if (!ReadConfigFileText(file.path.c_str(), text)) {
         state.SkipWithError("a configuration file cannot be read");
         return;
       }
-      std::ignore = std::setvbuf(stream.get(), nullptr, _IONBF, 0);
-      text.assign(static_cast<size_t>(*size) + 1, '\0');
-      benchmark::DoNotOptimize(std::fread(text.data(), 1, text.size() - 1, stream.get()));
-      stream.reset();
       benchmark::DoNotOptimize(parser.ParseJson(text.data()));
     }
   }

@@ -101,25 +101,6 @@ std::string OneLine(const std::string& text) {
   return line;
 }
 
-// Reads the file `file_name` whole into `text`, with a terminating NUL after its bytes.
-// False when it cannot be opened, is not a regular file, is larger than kMaxConfigFileSize
-// or reads short.
-bool ReadWholeFile(const char* file_name, std::vector<char>& text) {
-  ScopedFile file = OpenFileForReading(file_name);
-  if (!file) return false;
-  // The size comes from the file system, so the text is read in one go, without seeking to
-  // the end and back to learn it.
-  const std::optional<uint64_t> size = RegularFileSize(file.get());
-  if (!size || *size > static_cast<uint64_t>(kMaxConfigFileSize)) return false;
-  // Unbuffered, the stream reads straight into the text: a stream buffer would only add a
-  // system call and a copy. Should the stream refuse, it reads through its buffer instead.
-  std::ignore = std::setvbuf(file.get(), nullptr, _IONBF, 0);
-  const size_t length = static_cast<size_t>(*size);
-  // One byte more for the terminator the parser needs.
-  text.assign(length + 1, '\0');
-  return std::fread(text.data(), 1, length, file.get()) == length;
-}
-
 void LogParseFailure(const char* reason) {
   SystemLogger::Instance().Log(kLogLevelError,
                                "Failed to parse Firebase config: %s. Check the config string "
@@ -190,10 +171,26 @@ bool LoadDefaultOptions(FirebaseAppOptions& options) {
   return false;
 }
 
+bool ReadConfigFileText(const char* file_name, std::vector<char>& text) {
+  ScopedFile file = OpenFileForReading(file_name);
+  if (!file) return false;
+  // The size comes from the file system, so the text is read in one go, without seeking to
+  // the end and back to learn it.
+  const std::optional<uint64_t> size = RegularFileSize(file.get());
+  if (!size || *size > static_cast<uint64_t>(kMaxConfigFileSize)) return false;
+  // Unbuffered, the stream reads straight into the text: a stream buffer would only add a
+  // system call and a copy. Should the stream refuse, it reads through its buffer instead.
+  std::ignore = std::setvbuf(file.get(), nullptr, _IONBF, 0);
+  const size_t length = static_cast<size_t>(*size);
+  // One byte more for the terminator the parser needs.
+  text.assign(length + 1, '\0');
+  return std::fread(text.data(), 1, length, file.get()) == length;
+}
+
 bool ReadConfigFile(const char* file_name, FirebaseAppOptions& options) {
   std::vector<char> text;
   try {
-    if (!ReadWholeFile(file_name, text)) return false;
+    if (!ReadConfigFileText(file_name, text)) return false;
   } catch (const std::exception&) {
     // Memory for the name or the text: the file counts as unreadable.
     return false;

@@ -1,6 +1,8 @@
 #ifndef FIREBASE_BRIDGE_CONFIG_CONFIG_LOADER_H_
 #define FIREBASE_BRIDGE_CONFIG_CONFIG_LOADER_H_
 
+#include <vector>
+
 #include "firebase_bridge/app/firebase_app_options.h"
 
 namespace firebase {
@@ -22,6 +24,11 @@ bool LoadDefaultOptions(FirebaseAppOptions& options);
 // when the file cannot be opened, is not a regular file (a pipe, a device, a folder), is
 // larger than kMaxConfigFileSize or reads short.
 bool ReadConfigFile(const char* file_name, FirebaseAppOptions& options);
+
+// Reads the file `file_name` (as ReadConfigFile names it) whole into `text`, with a
+// terminating NUL after its bytes. False when ReadConfigFile would find it unreadable: it
+// cannot be opened, is not a regular file, is larger than kMaxConfigFileSize or reads short.
+bool ReadConfigFileText(const char* file_name, std::vector<char>& text);
 
 // Parses one NUL-terminated JSON project description and writes the values it finds into
 // `options`, logging why a document is refused and which required values stay empty.
