@@ -18,8 +18,9 @@ TSAN_TESTS := firebase_log_test firebase_library_registry_test firebase_app_test
 empty :=
 space := $(empty) $(empty)
 
-.PHONY: run test bench fuzz bootstrap native native-asan native-tsan windows check-format \
-	check-packages test-native test-asan test-tsan test-windows clean
+.PHONY: run test bench fuzz bootstrap native native-asan native-tsan windows windows-clang \
+	check-format check-packages check-msvc test-native test-asan test-tsan test-windows \
+	test-windows-clang clean
 
 bootstrap:
 	@scripts/bootstrap.sh
@@ -40,6 +41,16 @@ windows: bootstrap
 	@cmake --preset windows >/dev/null
 	@cmake --build build/windows -j $(JOBS)
 
+# The same product built by a second compiler, clang with lld, warnings as errors.
+windows-clang: bootstrap
+	@cmake --preset windows-clang >/dev/null
+	@cmake --build build/windows-clang -j $(JOBS)
+
+# Every Windows source compiled by Microsoft's front end (clang-cl); nothing links.
+check-msvc: bootstrap
+	@echo "== every Windows source compiled by clang-cl"
+	@JOBS=$(JOBS) scripts/check-msvc.sh | tail -n 1
+
 test-native: native
 	@echo "== native tests"
 	@ctest --test-dir build/native --output-on-failure -j $(JOBS)
@@ -59,17 +70,24 @@ test-windows: windows
 	@rc=0; ctest --test-dir build/windows --output-on-failure -j $(JOBS) || rc=$$?; \
 	  scripts/wine-env.sh stop; exit $$rc
 
+test-windows-clang: windows-clang
+	@echo "== Windows tests of the clang build under Wine"
+	@scripts/wine-env.sh start
+	@rc=0; ctest --test-dir build/windows-clang --output-on-failure -j $(JOBS) || rc=$$?; \
+	  scripts/wine-env.sh stop; exit $$rc
+
 # Every C++ source as .clang-format lays it out, so that no one has to remember to format.
 check-format: bootstrap
 	@scripts/check-format.sh
 
 # Every system file the builds used must come from a package the bootstrap installs, or a
 # new machine would fail where this one passes.
-check-packages: native native-asan native-tsan windows
+check-packages: native native-asan native-tsan windows windows-clang check-msvc
 	@scripts/check-packages.py build/native build/native-asan build/native-tsan build/windows \
-	  build/fuzz
+	  build/windows-clang build/msvc-check build/fuzz
 
-test: check-format check-packages test-native test-asan test-tsan test-windows
+test: check-format check-packages test-native test-asan test-tsan test-windows \
+	test-windows-clang
 
 # With SCRIPT=path/to/script.txt, plays that peer script instead of the demo and ends with a
 # verdict (scripts/play.sh).
@@ -87,4 +105,5 @@ fuzz: bootstrap
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build/native build/native-asan build/native-tsan build/windows build/fuzz
+	rm -rf build/native build/native-asan build/native-tsan build/windows build/windows-clang \
+	  build/msvc-check build/fuzz

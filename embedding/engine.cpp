@@ -1,5 +1,7 @@
 #include "embedding/engine.h"
 
+#include <share.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -21,7 +23,8 @@ std::wstring ResolveAgainstExecutable(const std::wstring& path) {
   if (absolute) return path;
   std::wstring module(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, module.data(), module.size());
+    const DWORD length =
+        GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size()));
     if (length == 0) return path;
     if (length < module.size()) {
       module.resize(length);
@@ -35,7 +38,7 @@ std::wstring ResolveAgainstExecutable(const std::wstring& path) {
 }
 
 bool ReadWholeFile(const std::wstring& path, std::string* contents) {
-  win32::UniqueFile file(_wfopen(path.c_str(), L"rb"));
+  win32::UniqueFile file(_wfsopen(path.c_str(), L"rb", _SH_DENYNO));
   if (!file) return false;
   contents->clear();
   char buffer[4096];

@@ -1,5 +1,6 @@
 #include "embedding/test_bundle.h"
 
+#include <share.h>
 #include <windows.h>
 
 #include <atomic>
@@ -13,7 +14,7 @@ namespace embedding {
 namespace {
 
 void WriteFile(const std::wstring& path, const std::string& contents) {
-  win32::UniqueFile file(_wfopen(path.c_str(), L"wb"));
+  win32::UniqueFile file(_wfsopen(path.c_str(), L"wb", _SH_DENYNO));
   if (!file) return;
   std::fwrite(contents.data(), 1, contents.size(), file.get());
 }

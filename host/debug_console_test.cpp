@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <io.h>
+#include <share.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -129,10 +130,11 @@ TEST(AttachDebugConsoleTest, StreamsThatCannotBeReopenedStillReachWhereTheyWent)
   const std::filesystem::path folder = std::filesystem::temp_directory_path();
   const std::filesystem::path out_path = folder / "tilborn-console-out.txt";
   const std::filesystem::path err_path = folder / "tilborn-console-err.txt";
-  const int out_file =
-      _wopen(out_path.c_str(), _O_CREAT | _O_TRUNC | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
-  const int err_file =
-      _wopen(err_path.c_str(), _O_CREAT | _O_TRUNC | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+  const int flags = _O_CREAT | _O_TRUNC | _O_WRONLY | _O_BINARY;
+  int out_file = -1;
+  int err_file = -1;
+  _wsopen_s(&out_file, out_path.c_str(), flags, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+  _wsopen_s(&err_file, err_path.c_str(), flags, _SH_DENYNO, _S_IREAD | _S_IWRITE);
   ASSERT_GE(out_file, 0);
   ASSERT_GE(err_file, 0);
   std::fflush(stdout);

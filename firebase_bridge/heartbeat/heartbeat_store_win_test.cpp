@@ -1,6 +1,7 @@
 // The heartbeat file while another handle holds it open.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <share.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -52,7 +53,7 @@ TEST(HeartbeatStoreWinTest, AnotherProgramHoldingTheFileOpenLosesNoRecord) {
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
       ASSERT_TRUE(handle.is_valid());
     } else {
-      stream.reset(_wfopen(path.c_str(), L"rb"));
+      stream.reset(_wfsopen(path.c_str(), L"rb", _SH_DENYNO));
       ASSERT_TRUE(stream.is_valid());
     }
 

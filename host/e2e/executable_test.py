@@ -71,8 +71,11 @@ class ExportsAndImportsTest(unittest.TestCase):
         name = re.search(r"^Name\s+[0-9a-f]+ (\S+)$", self.dump, re.M)
         self.assertIsNotNone(name, "no export table")
         self.assertEqual(name.group(1), "tilborn_app.exe")
+        # The table lists each name with its ordinal less the ordinal base, which linkers
+        # choose differently (GNU ld 1, lld 0).
+        base = int(re.search(r"Ordinal Base (\d+)", self.dump).group(1))
         table = self.dump.split("[Ordinal/Name Pointer] Table", 1)[1].split("\n\n", 1)[0]
-        exports = {int(index) + 1: symbol
+        exports = {base + int(index): symbol
                    for index, symbol in re.findall(r"\[\s*(\d+)\] (\S+)", table)}
         self.assertEqual(sorted(exports), [1, 2], table)
         # Exported under their decorated names: the signature is part of the name.

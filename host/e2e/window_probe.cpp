@@ -14,6 +14,7 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <psapi.h>
+#include <share.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -91,7 +92,7 @@ int Watch(DWORD timeout, const wchar_t* report_path) {
     report = "title " + Hex(ToUtf8(title)) + "\nouter " + std::to_string(outer.right - outer.left) +
              " " + std::to_string(outer.bottom - outer.top) + "\n";
   }
-  win32::UniqueFile out(_wfopen(report_path, L"wb"));
+  win32::UniqueFile out(_wfsopen(report_path, L"wb", _SH_DENYNO));
   if (!out) return 2;
   fwrite(report.data(), 1, report.size(), out.get());
   return 0;

@@ -1,0 +1,37 @@
+# The Microsoft-front-end check: clang-cl compiles every source of the Windows build the way
+# Microsoft's compiler would (CMake takes clang-cl for MSVC, so the build files' MSVC branch is
+# what runs), against Wine's Windows and C runtime headers and libc++'s standard library
+# headers. Microsoft's libraries are not here, so nothing links (msvc-check/no_link.cmake) and
+# scripts/check-msvc.sh builds the object files and resources only.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR AMD64)
+
+set(CMAKE_C_COMPILER clang-cl-14)
+set(CMAKE_CXX_COMPILER clang-cl-14)
+set(CMAKE_C_COMPILER_TARGET x86_64-pc-windows-msvc)
+set(CMAKE_CXX_COMPILER_TARGET x86_64-pc-windows-msvc)
+set(CMAKE_RC_COMPILER llvm-rc-14)
+set(CMAKE_LINKER lld-link-14)
+set(CMAKE_AR llvm-lib-14)
+set(CMAKE_MT llvm-mt-14)
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+set(CMAKE_USER_MAKE_RULES_OVERRIDE "${CMAKE_CURRENT_LIST_DIR}/msvc-check/no_link.cmake")
+
+set(_tilborn_wine_include /usr/include/wine/wine)
+get_filename_component(_tilborn_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+# wchar_t is 16 bits here, so Wine's headers may take it for WCHAR as Microsoft's do. libc++
+# brings its own exception classes instead of those of Microsoft's vcruntime, which is not
+# here. wine_sdk_gaps.h declares what Microsoft's headers have and Wine's lack.
+string(CONCAT _tilborn_flags
+  " -imsvc ${_tilborn_wine_include}/msvcrt -imsvc ${_tilborn_wine_include}/windows"
+  " /DWINE_UNICODE_NATIVE /FI${_tilborn_root}/cmake/msvc-check/wine_sdk_gaps.h")
+set(CMAKE_C_FLAGS_INIT "${_tilborn_flags}")
+set(CMAKE_CXX_FLAGS_INIT
+    "-imsvc /usr/lib/llvm-14/include/c++/v1 ${_tilborn_flags} /D_LIBCPP_NO_VCRUNTIME")
+set(CMAKE_RC_FLAGS_INIT "/I ${_tilborn_wine_include}/windows")
+
+set(CMAKE_FIND_ROOT_PATH "${_tilborn_root}/build/deps/windows")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
