@@ -139,7 +139,7 @@ class Sandbox:
 
 def send(channel, value):
     """A script step that sends one value; None sends the empty (null) message."""
-    return "send %s %s" % (channel, "-" if value is None else codec.encode(value).hex())
+    return "send %s %s" % (channel, "-" if value is None else "hex:" + codec.encode(value).hex())
 
 
 def reply(channel, value):
@@ -192,7 +192,7 @@ class FirebaseRequestsTest(SandboxTest):
             send(OPTIONS_FROM_RESOURCE, None),
             send(INITIALIZE_APP, [Int32(7), Options()]),
             send(SET_DATA_COLLECTION, ["complete", Int32(1)]),
-            "send %s 81" % INITIALIZE_APP,  # an options record without its body
+            "send %s hex:81" % INITIALIZE_APP,  # an options record without its body
             "wait 3000",  # the heartbeat workers write meanwhile
             "quit",
         ])
