@@ -42,15 +42,15 @@ TEST(EmbeddingHostTest, ScriptRoundTripGivesTheTranscriptInOrder) {
   TestBundle bundle(
       "# a comment and a blank line are skipped\n"
       "\n"
-      "send test/echo 0702C3A9\n"
-      "send no.such.channel 00\n"
+      "send test/echo hex:0702C3A9\n"
+      "send no.such.channel hex:00\n"
       "send test/echo -\r\n"
       "bogus 1\n"
-      "send test/echo 0g\n"
+      "send test/echo hex:0g\n"
       "wait 50\n"
-      "send test/thread 0c0100\n"
-      "send test/twice 01\n"
-      "send test/silent 02\n");
+      "send test/thread hex:0c0100\n"
+      "send test/twice hex:01\n"
+      "send test/silent hex:02\n");
   const ChildResult result = RunHost(bundle, {L"first", L"Сериал \"Тилборн\"", L"a\\b"});
   ASSERT_TRUE(result.started);
   ASSERT_FALSE(result.timed_out) << result.out;
@@ -62,7 +62,7 @@ TEST(EmbeddingHostTest, ScriptRoundTripGivesTheTranscriptInOrder) {
       "peer: reply no.such.channel -",
       "peer: reply test/echo -",
       "peer: error 6 unknown step: bogus",
-      "peer: error 7 expected the end of the line at column 17, found 'g'",
+      "peer: error 7 expected the second hex digit of a byte at column 21, found 'g'",
       "peer: reply test/thread 0c0100",
       "peer: reply test/twice 01",
       "peer: noreply test/silent",
@@ -97,8 +97,8 @@ TEST(EmbeddingHostTest, ExpectationsSayNothingWhenMetAndShowBothValuesWhenNot) {
       "expect -\n"
       "expect null\n"
       "send test/echo +12\n"
-      "expect 030C000000\n"
-      "expect 12\n"
+      "expect hex:030C000000\n"
+      "expect hex:12\n"
       "expect [\n"
       "quit\n");
   const ChildResult result = RunHost(bundle);
@@ -112,8 +112,8 @@ TEST(EmbeddingHostTest, ExpectationsSayNothingWhenMetAndShowBothValuesWhenNot) {
       "peer: reply no.such.channel -",
       "peer: mismatch 6 got - want null",
       "peer: reply test/echo 030c000000",
-      // A bare even-length number is hex; the integer is written +12.
-      "peer: mismatch 9 got +12 want 12",
+      // A number is always a number; bytes are written after hex:.
+      "peer: mismatch 9 got 12 want hex:12",
       "peer: error 10 expected a value at column 9, found the end of the line",
   };
   EXPECT_EQ(LinesStartingWith(result.out, "peer: "), expected) << result.out;

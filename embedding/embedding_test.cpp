@@ -126,7 +126,7 @@ TEST_F(ViewTest, NextFrameCallbackRunsOnceAfterTheNextFrame) {
 }
 
 TEST_F(ViewTest, MessagesArriveOnTheUiThreadFromTheLoop) {
-  Start("send test/where 00\n");
+  Start("send test/where hex:00\n");
   // Installed after the view exists: a message delivered before the loop runs would miss it.
   DWORD handler_thread = 0;
   controller_->engine()->messenger()->SetMessageHandler(
@@ -139,7 +139,7 @@ TEST_F(ViewTest, MessagesArriveOnTheUiThreadFromTheLoop) {
 }
 
 TEST_F(ViewTest, AWaitLetsTheLoopRunMeanwhile) {
-  Start("wait 400\nsend test/where 00\n");
+  Start("wait 400\nsend test/where hex:00\n");
   const DWORD start = GetTickCount();
   DWORD arrived = 0;
   controller_->engine()->messenger()->SetMessageHandler(

@@ -2,6 +2,8 @@
 #define EMBEDDING_EXTENSION_RECORD_SERIALIZER_H_
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "flutter/byte_stream_reader.h"
 #include "flutter/byte_stream_writer.h"
@@ -18,10 +20,18 @@ struct ExtensionRecord {
   flutter::EncodableValue body;
 };
 
-// The standard serializer that reads every custom type byte as an ExtensionRecord and writes
-// such records back as they were read, so that messages of any channel can be shown and
-// written without knowing its extension. A custom value whose body is not one value still
-// makes the message undecodable.
+// A map as the peer's tools hold it: its entries in the order they are written. The standard
+// map orders and merges its keys by EncodableValue's order, which compares records by where
+// they lie in memory and floats by value (0.0 equal to -0.0, NaN equal to everything), so it
+// could neither keep every key of a message nor write one map the same way twice.
+struct NotationMap {
+  std::vector<std::pair<flutter::EncodableValue, flutter::EncodableValue>> entries;
+};
+
+// The standard serializer that reads every custom type byte as an ExtensionRecord and every
+// map as a NotationMap, and writes both back as they were read, so that messages of any
+// channel can be shown and written byte for byte without knowing its extension. A custom
+// value whose body is not one value still makes the message undecodable.
 class ExtensionRecordSerializer : public flutter::StandardCodecSerializer {
  public:
   static const ExtensionRecordSerializer& GetInstance();

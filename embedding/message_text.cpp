@@ -10,15 +10,46 @@ namespace embedding {
 
 namespace {
 
-// Scripts written before the notation existed hold hex, so every text that reads as hex
-// keeps meaning those bytes.
-bool IsHex(std::string_view text) {
-  std::vector<uint8_t> bytes;
-  return ParseHex(text, &bytes);
-}
+constexpr std::string_view kHexPrefix = "hex:";
 
 const flutter::StandardMessageCodec& Codec() {
   return flutter::StandardMessageCodec::GetInstance(&ExtensionRecordSerializer::GetInstance());
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A text of hex digits that the notation reads as a number: an integer without leading
+// zeros, perhaps with an exponent (1e10). The other hex-digit texts are no value.
+bool IsNumberOfHexDigits(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && IsDigit(text[at])) ++at;
+  if (at == 0 || (at > 1 && text[0] == '0')) return false;
+  if (at == text.size()) return true;
+  if (text[at] != 'e' && text[at] != 'E') return false;
+  const size_t exponent = ++at;
+  while (at < text.size() && IsDigit(text[at])) ++at;
+  return at > exponent && at == text.size();
+}
+
+// The bytes after `hex:`; on failure, where in `digits` and what was expected.
+bool ParseHexDigits(std::string_view digits, std::vector<uint8_t>* bytes, NotationError* error) {
+  const auto fail = [&](size_t at, const char* expected) {
+    error->offset = at;
+    error->expected = expected;
+    return false;
+  };
+  const auto is_hex = [&](size_t at) {
+    const char c = digits[at];
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  };
+  if (digits.empty()) return fail(0, "two hex digits");
+  for (size_t at = 0; at < digits.size(); at += 2) {
+    if (!is_hex(at)) return fail(at, "two hex digits");
+    if (at + 1 >= digits.size() || !is_hex(at + 1)) {
+      return fail(at + 1, "the second hex digit of a byte");
+    }
+  }
+  return ParseHex(digits, bytes);
 }
 
 }  // namespace
@@ -28,7 +59,6 @@ std::string MessageText(const uint8_t* data, size_t size) {
   std::unique_ptr<flutter::EncodableValue> value = Codec().DecodeMessage(data, size);
   std::string text;
   if (value && PrintValue(*value, &text)) {
-    if (IsHex(text)) text.insert(0, "+");
     // What the view shows must mean these bytes when pasted into a script. Messages the codec
     // would write differently (long size forms, padding that is not zero, map keys out of
     // order or repeated, NaN payloads) are shown as they are, in hex.
@@ -39,13 +69,18 @@ std::string MessageText(const uint8_t* data, size_t size) {
       return text;
     }
   }
-  return TranscriptHex(data, size);
+  return std::string(kHexPrefix) + TranscriptHex(data, size);
 }
 
 bool ParseMessageText(std::string_view text, std::vector<uint8_t>* message, NotationError* error) {
   message->clear();
   if (text == "-") return true;
-  if (ParseHex(text, message)) return true;
+  if (text.substr(0, kHexPrefix.size()) == kHexPrefix) {
+    if (ParseHexDigits(text.substr(kHexPrefix.size()), message, error)) return true;
+    error->offset += kHexPrefix.size();
+    return false;
+  }
+  if (!IsNumberOfHexDigits(text) && ParseHex(text, message)) return true;
   flutter::EncodableValue value;
   if (!ParseValue(text, &value, error)) return false;
   *message = *Codec().EncodeMessage(value);

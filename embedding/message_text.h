@@ -13,14 +13,17 @@ namespace embedding {
 
 // A whole channel message as a script and the view write it:
 //   -                      the empty message
-//   hex digits, even count the bytes themselves (any case, no separators)
-//   anything else          one value in the notation (value_notation.h)
-// A non-negative integer written with an even number of digits would be hex; as a whole
-// message it is written with a '+' (`+12`).
+//   hex:0c0100             the bytes themselves, in pairs of hex digits (any case)
+//   anything else          one value in the notation (value_notation.h); a number is always
+//                          a number
+// Scripts written before `hex:` wrote bytes as bare hex digits. Such a text still means its
+// bytes where it cannot mean a value: an even number of hex digits that is no number, for
+// example 0c0100 or 00 (numbers have no leading zeros), but not 1234 or 1e10.
 
 // The message as the view paints it and the transcript shows it: "-", the value in the
-// notation when that reads back as exactly these bytes, else the bytes in lower-case hex
-// (a message that does not decode, or one written other than the codec writes it).
+// notation when that reads back as exactly these bytes, else `hex:` and the bytes in
+// lower-case hex (a message that does not decode, or one written other than the codec
+// writes it).
 std::string MessageText(const uint8_t* data, size_t size);
 
 // Reads the message that `text` writes; on failure `error` says where and what was expected.

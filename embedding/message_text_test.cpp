@@ -74,7 +74,7 @@ TEST(MessageTextTest, ShowsEveryKindOfValueAsItReadsBack) {
       {"true", FromHex("01"), "true"},
       {"false", FromHex("02"), "false"},
       {"int32 with an odd number of digits", FromHex("03 07 00 00 00"), "7"},
-      {"int32 that would read as hex", FromHex("03 0c 00 00 00"), "+12"},
+      {"int32 of two digits", FromHex("03 0c 00 00 00"), "12"},
       {"int32 zero", FromHex("03 00 00 00 00"), "0"},
       {"negative int32", FromHex("03 fe ff ff ff"), "-2"},
       {"int32 minimum", FromHex("03 00 00 00 80"), "-2147483648"},
@@ -111,17 +111,41 @@ TEST(MessageTextTest, ShowsEveryKindOfValueAsItReadsBack) {
       {"record with a number body", FromHex("82 03 07 00 00 00"), "#130 7"},
       {"record of a record", FromHex("ff 80 0d 00"), "#255 #128{}"},
       // Messages the notation would write differently are shown byte for byte.
-      {"size in its long form", FromHex("07 fe 01 00 61"), "07fe010061"},
+      {"size in its long form", FromHex("07 fe 01 00 61"), "hex:07fe010061"},
       {"padding that is not zero", FromHex("06 01 00 00 00 00 00 00 00 00 00 00 00 00 f0 3f"),
-       "0601000000000000000000000000f03f"},
-      {"map keys out of order", FromHex("0d 02 07 01 62 00 07 01 61 00"), "0d020701620007016100"},
-      {"repeated map key", FromHex("0d 02 00 01 00 02"), "0d0200010002"},
+       "hex:0601000000000000000000000000f03f"},
+      {"map keys out of order", FromHex("0d 02 07 01 62 00 07 01 61 00"),
+       "hex:0d020701620007016100"},
+      {"repeated map key", FromHex("0d 02 00 01 00 02"), "hex:0d0200010002"},
       {"NaN with a payload", DoubleMessage(uint64_t{0x7ff8000000000001}),
-       "0600000000000000010000000000f87f"},
-      {"string that is not UTF-8", FromHex("07 02 c3 28"), "0702c328"},
-      {"record without body", FromHex("0c 01 81"), "0c0181"},
-      {"trailing bytes", FromHex("00 00"), "0000"},
-      {"unknown type byte", FromHex("12"), "12"},
+       "hex:0600000000000000010000000000f87f"},
+      {"string that is not UTF-8", FromHex("07 02 c3 28"), "hex:0702c328"},
+      {"record without body", FromHex("0c 01 81"), "hex:0c0181"},
+      {"trailing bytes", FromHex("00 00"), "hex:0000"},
+      {"unknown type byte", FromHex("12"), "hex:12"},
+      // Characters that cannot be seen or told from others are escaped, so that two texts
+      // that differ never look alike.
+      {"combining acute accent", flutter::StringValue("e\xCC\x81 \xC3\xA9"),
+       "\"e\\u0301 \xC3\xA9\""},
+      {"Cyrillic short i and i with a combining breve", flutter::StringValue("й и\xCC\x86"),
+       "\"й и\\u0306\""},
+      {"next line and no-break space",
+       flutter::StringValue("a\xC2\x85\xC2\xA0"
+                            "b"),
+       "\"a\\u0085\\u00a0b\""},
+      {"zero-width space, line separator, byte-order mark",
+       flutter::StringValue("\xE2\x80\x8B\xE2\x80\xA8\xEF\xBB\xBF"), "\"\\u200b\\u2028\\ufeff\""},
+      {"tag character past U+FFFF", flutter::StringValue("\xF3\xA0\x80\x81"), "\"\\udb40\\udc01\""},
+      // Map keys in their one order: records by their bytes, floats in IEEE total order.
+      {"record keys", FromHex("0d 02 81 03 01 00 00 00 00 81 03 02 00 00 00 01"),
+       "{#129 1: null, #129 2: true}"},
+      {"float keys",
+       FromHex("0d 02 06 0000000000 0000000000000080 0301000000 060000 0000000000000000 "
+               "0302000000"),
+       "{-0.0: 1, 0.0: 2}"},
+      {"record keys out of order", FromHex("0d 02 81 03 02 00 00 00 00 81 03 01 00 00 00 01"),
+       "hex:0d0281030200000000810301000000"
+       "01"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,27 +154,40 @@ TEST(MessageTextTest, ShowsEveryKindOfValueAsItReadsBack) {
   }
 }
 
-TEST(MessageTextTest, ReadsHexNotationOrTheEmptyMessage) {
+TEST(MessageTextTest, ReadsBytesValuesOrTheEmptyMessage) {
   struct Case {
     const char* text;
     const char* hex;
   };
   const Case cases[] = {
-      // Only hex digits in an even number: bytes, as scripts have always written them.
-      {"0C0100", "0c 01 00"},
-      {"12", "12"},
-      {"8100", "81 00"},
-      {"1e10", "1e 10"},
       {"-", ""},
-      // Everything else: a value.
+      // Bytes are written after hex:, in pairs of hex digits of any case.
+      {"hex:0C0100", "0c 01 00"},
+      {"hex:12", "12"},
+      {"hex:1e10", "1e 10"},
+      {"hex:0007", "00 07"},
+      // A number is always a number, however it looks.
+      {"12", "03 0c 00 00 00"},
+      {"8100", "03 a4 1f 00 00"},
+      {"1e10", "06 00 00 00 00 00 00 00 00 00 00 20 5f a0 02 42"},
+      {"0e00", "06 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+      // Bare hex digits, as scripts wrote bytes before hex:, still mean them where they can
+      // mean no value: numbers have no leading zeros.
+      {"0C0100", "0c 01 00"},
+      {"00", "00"},
+      {"0300000000", "03 00 00 00 00"},
+      {"8100ff", "81 00 ff"},
+      // Values.
       {"+12", "03 0c 00 00 00"},
       {"7", "03 07 00 00 00"},
+      {"0", "03 00 00 00 00"},
       {"7L", "04 07 00 00 00 00 00 00 00"},
       {"+2147483648", "04 00 00 00 80 00 00 00 00"},
       {"-2147483648", "03 00 00 00 80"},
       {"-9223372036854775808", "04 00 00 00 00 00 00 00 80"},
       {"1e3", "06 00 00 00 00 00 00 00 00 00 00 00 00 40 8f 40"},
       {"+1.5", "06 00 00 00 00 00 00 00 00 00 00 00 00 00 f8 3f"},
+      {"0.5", "06 00 00 00 00 00 00 00 00 00 00 00 00 00 e0 3f"},
       {"null", "00"},
       {"  [ 1 ,\t2 ]  ", "0c 02 03 01 00 00 00 03 02 00 00 00"},
       {"[1.5]", "0c 01 06 00 00 00 00 00 00 00 00 00 00 00 f8 3f"},
@@ -172,6 +209,105 @@ TEST(MessageTextTest, ReadsHexNotationOrTheEmptyMessage) {
     ASSERT_TRUE(ParseMessageText(c.text, &message, &error))
         << error.expected << " at offset " << error.offset;
     EXPECT_EQ(ToHex(message), ToHex(FromHex(c.hex)));
+  }
+}
+
+TEST(MessageTextTest, SaysWhereAMessageCannotBeRead) {
+  struct Case {
+    const char* text;
+    const char* error;  // "<offset> <expected>"
+  };
+  const Case cases[] = {
+      {"hex:", "4 two hex digits"},
+      {"hex:0", "5 the second hex digit of a byte"},
+      {"hex:0c1", "7 the second hex digit of a byte"},
+      {"hex:0g", "5 the second hex digit of a byte"},
+      {"hex:zz", "4 two hex digits"},
+      {"hex: 0c", "4 two hex digits"},
+      // Numbers too long for 64 bits are refused, never taken for bytes.
+      {"12345678901234567890", "0 an integer from -9223372036854775808 to 9223372036854775807"},
+      {"1e999", "0 a number a double can hold"},
+      {"007", "0 a number without leading zeros"},
+      {"\"\xff\xfe\"", "1 a UTF-8 character"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<uint8_t> message;
+    NotationError error;
+    ASSERT_FALSE(ParseMessageText(c.text, &message, &error));
+    EXPECT_EQ(std::to_string(error.offset) + " " + error.expected, c.error);
+  }
+}
+
+// Maps keyed by records or floats, which the standard map orders by where records lie in
+// memory and merges floats that are equal in value: whatever order a text lists them in, and
+// wherever they lie, they are written in one order, and only keys of the same bytes clash.
+TEST(MessageTextTest, MapKeysHaveOneOrderAndClashOnlyWithTheSameBytes) {
+  struct Case {
+    std::vector<const char*> texts;  // the same map, listed in different orders
+    const char* shown;               // how the view shows it
+  };
+  const Case cases[] = {
+      {{"{#129 1: \"a\", #129 2: \"b\", #129 3: \"c\"}",
+        "{#129 3: \"c\", #129 1: \"a\", #129 2: \"b\"}",
+        "{#129 2: \"b\", #129 3: \"c\", #129 1: \"a\"}"},
+       "{#129 1: \"a\", #129 2: \"b\", #129 3: \"c\"}"},
+      // Records by their bytes: type byte, then the body's bytes (-1 is ff ff ff ff).
+      {{"{#130 0: 1, #129 -1: 2, #129 1: 3, #129 \"a\": 4}",
+        "{#129 \"a\": 4, #129 1: 3, #129 -1: 2, #130 0: 1}"},
+       "{#129 1: 3, #129 -1: 2, #129\"a\": 4, #130 0: 1}"},
+      {{"{[#129 2]: 1, [#129 1]: 2, #129 0: 3}", "{#129 0: 3, [#129 1]: 2, [#129 2]: 1}"},
+       "{[#129 1]: 2, [#129 2]: 1, #129 0: 3}"},
+      {{"{{#129 2: 0}: 1, {#129 1: 0}: 2}", "{{#129 1: 0}: 2, {#129 2: 0}: 1}"},
+       "{{#129 1: 0}: 2, {#129 2: 0}: 1}"},
+      // Floats in IEEE total order; keys equal in value but not in bytes stay apart.
+      {{"{1.0: 1, NaN: 2}", "{NaN: 2, 1.0: 1}"}, "{1.0: 1, NaN: 2}"},
+      {{"{0.0: 1, -0.0: 2}", "{-0.0: 2, 0.0: 1}"}, "{-0.0: 2, 0.0: 1}"},
+      {{"{NaN: 1, -NaN: 2, -Infinity: 3, 2.5: 4}", "{2.5: 4, -Infinity: 3, NaN: 1, -NaN: 2}"},
+       "{-NaN: 2, -Infinity: 3, 2.5: 4, NaN: 1}"},
+      {{"{f64[NaN]: 1, f64[1.0]: 2, f32[-0.0]: 3, f32[0.0]: 4}",
+        "{f32[0.0]: 4, f32[-0.0]: 3, f64[1.0]: 2, f64[NaN]: 1}"},
+       "{f64[1.0]: 2, f64[NaN]: 1, f32[-0.0]: 3, f32[0.0]: 4}"},
+      // Kinds as the host orders them, a 32-bit integer apart from a 64-bit one.
+      {{"{\"a\": 1, #129 0: 2, 7L: 3, 7: 4, {}: 5}", "{{}: 5, 7: 4, 7L: 3, #129 0: 2, \"a\": 1}"},
+       "{7: 4, 7L: 3, \"a\": 1, {}: 5, #129 0: 2}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::vector<uint8_t> first;
+    for (const char* text : c.texts) {
+      SCOPED_TRACE(text);
+      // Parsed several times between allocations of other sizes, so that the records lie in
+      // other places each time.
+      for (int round = 0; round < 4; ++round) {
+        std::vector<std::unique_ptr<char[]>> spacers;
+        for (int i = 0; i <= round; ++i) spacers.push_back(std::make_unique<char[]>(24 + 40 * i));
+        std::vector<uint8_t> message;
+        NotationError error;
+        ASSERT_TRUE(ParseMessageText(text, &message, &error))
+            << error.expected << " at offset " << error.offset;
+        if (first.empty()) first = message;
+        EXPECT_EQ(ToHex(message), ToHex(first));
+        EXPECT_EQ(Text(message), c.shown);
+      }
+    }
+  }
+
+  const char* const duplicates[] = {
+      "{#129 1: \"a\", #129 2: \"b\", #129 1: \"c\"}",
+      "{[#129 1]: 1, [#129 1]: 2}",
+      "{NaN: 1, NaN: 2}",
+      "{-0.0: 1, -0.0: 2}",
+      "{f32[NaN]: 1, f32[NaN]: 2}",
+      "{{#129 1: 0}: 1, {#129 1: 0}: 2}",
+  };
+  for (const char* text : duplicates) {
+    SCOPED_TRACE(text);
+    std::vector<uint8_t> message;
+    NotationError error;
+    ASSERT_FALSE(ParseMessageText(text, &message, &error));
+    EXPECT_EQ(error.expected, "a key the map does not hold yet");
+    EXPECT_EQ(error.offset, std::string(text).rfind(", ") + 2);
   }
 }
 
@@ -300,8 +436,64 @@ TEST(MessageTextTest, RandomValuesAreShownInTheNotationAndReadBackByteForByte) {
   }
 }
 
-// What the notation cannot spell or order: NaNs with payloads, and maps that order records
-// among their keys (by where they are in memory, which no text can repeat).
+// The standard value of `value`, its maps EncodableMaps; false when it holds what the
+// standard map orders by memory or cannot order: records and NaNs.
+bool ToStandard(const EncodableValue& value, EncodableValue* standard) {
+  const auto no_nan = [](const auto& numbers) {
+    return std::none_of(numbers.begin(), numbers.end(), [](auto n) { return std::isnan(n); });
+  };
+  if (const double* number = std::get_if<double>(&value)) {
+    if (std::isnan(*number)) return false;
+  } else if (const auto* numbers = std::get_if<std::vector<double>>(&value)) {
+    if (!no_nan(*numbers)) return false;
+  } else if (const auto* numbers = std::get_if<std::vector<float>>(&value)) {
+    if (!no_nan(*numbers)) return false;
+  } else if (const auto* list = std::get_if<EncodableList>(&value)) {
+    EncodableList converted(list->size());
+    for (size_t i = 0; i < list->size(); ++i) {
+      if (!ToStandard((*list)[i], &converted[i])) return false;
+    }
+    *standard = EncodableValue(std::move(converted));
+    return true;
+  } else if (const auto* custom = std::get_if<flutter::CustomEncodableValue>(&value)) {
+    const auto* map = std::any_cast<NotationMap>(&custom->value());
+    if (map == nullptr) return false;
+    EncodableMap converted;
+    for (const auto& [key, entry] : map->entries) {
+      EncodableValue standard_key;
+      EncodableValue standard_entry;
+      if (!ToStandard(key, &standard_key) || !ToStandard(entry, &standard_entry)) return false;
+      converted[std::move(standard_key)] = std::move(standard_entry);
+    }
+    *standard = EncodableValue(std::move(converted));
+    return true;
+  }
+  *standard = value;
+  return true;
+}
+
+// Whether a map's keys stand apart and in the order in which the host writes them, judged by
+// the standard map; maps of several keys holding records or NaNs, which it cannot judge,
+// count as out of order.
+bool InHostOrder(const NotationMap& map) {
+  EncodableMap standard;
+  std::vector<EncodableValue> keys;
+  for (const auto& entry : map.entries) {
+    EncodableValue key;
+    if (!ToStandard(entry.first, &key)) return map.entries.size() <= 1;
+    standard[key];
+    keys.push_back(std::move(key));
+  }
+  if (standard.size() != keys.size()) return false;
+  size_t i = 0;
+  for (const auto& entry : standard) {
+    if (!(entry.first == keys[i++])) return false;
+  }
+  return true;
+}
+
+// What the notation cannot spell or order: NaNs with payloads, and maps out of the host's
+// order or with repeated keys.
 bool HoldsUnspellable(const EncodableValue& value) {
   const auto odd_nan = [](auto number) {
     using Float = decltype(number);
@@ -318,15 +510,14 @@ bool HoldsUnspellable(const EncodableValue& value) {
   if (const auto* list = std::get_if<EncodableList>(&value)) {
     return std::any_of(list->begin(), list->end(), HoldsUnspellable);
   }
-  if (const auto* map = std::get_if<EncodableMap>(&value)) {
-    for (const auto& [key, entry] : *map) {
-      if (map->size() > 1 && std::holds_alternative<flutter::CustomEncodableValue>(key)) {
-        return true;
-      }
-      if (HoldsUnspellable(key) || HoldsUnspellable(entry)) return true;
-    }
-  }
   if (const auto* custom = std::get_if<flutter::CustomEncodableValue>(&value)) {
+    if (const auto* map = std::any_cast<NotationMap>(&custom->value())) {
+      if (!InHostOrder(*map)) return true;
+      for (const auto& [key, entry] : map->entries) {
+        if (HoldsUnspellable(key) || HoldsUnspellable(entry)) return true;
+      }
+      return false;
+    }
     return HoldsUnspellable(std::any_cast<const ExtensionRecord&>(custom->value()).body);
   }
   return false;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "embedding/message_text.h"
+#include "embedding/value_notation.h"
 
 namespace embedding {
 
@@ -50,7 +51,7 @@ std::string FoundAt(std::string_view line, size_t offset) {
   if (offset >= line.size()) return "the end of the line";
   size_t end = offset + 1;
   while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xc0) == 0x80) ++end;
-  return "'" + std::string(line.substr(offset, end - offset)) + "'";
+  return "'" + VisibleText(line.substr(offset, end - offset)) + "'";
 }
 
 // Reads the message operand of a step into `step`, or says in `step.error` what was expected
@@ -106,7 +107,7 @@ PeerStep ParseLine(std::string_view line, const std::vector<Word>& words) {
       step.kind = PeerStep::Kind::kQuit;
     }
   } else {
-    step.error = "unknown step: " + std::string(verb);
+    step.error = "unknown step: " + VisibleText(verb);
   }
   return step;
 }

@@ -40,8 +40,22 @@ TEST(PeerScriptTest, ReadsStepsAndReportsUnreadableLinesInPlace) {
       {"send x zz\nsend x\nsend x 00 00\nsend x [1,\n",
        {"error 1 expected a value at column 8, found 'z'",
         "error 2 send needs a channel and a message",
-        "error 3 expected the end of the line at column 11, found '0'",
+        "error 3 expected a number without leading zeros at column 8, found '0'",
         "error 4 expected a value at column 11, found the end of the line"}},
+      // Bytes are written after hex:; bare hex digits, as older scripts wrote bytes, still
+      // mean them where they cannot mean a number.
+      {"send x hex:0C0100\nsend x hex:12\nsend x 0c0100\nsend x 12\nsend x 00\nsend x hex:1\n",
+       {"send x 0c0100", "send x 12", "send x 0c0100", "send x 030c000000", "send x 00",
+        "error 6 expected the second hex digit of a byte at column 13, found the end of the line"}},
+      // Strings must be UTF-8; what cannot be seen is shown escaped.
+      {"send x \"\xff\xfe\"\n\xe2\x80\x8bsend x 00\nsend x [1\xe2\x80\xa8]\nsend x [1\xcc\x81]\n",
+       {"error 1 expected a UTF-8 character at column 9, found '\\xff'",
+        "error 2 unknown step: \\u200bsend",
+        "error 3 expected ',' or ']' at column 10, found '\\u2028'",
+        "error 4 expected ',' or ']' at column 10, found '\\u0301'"}},
+      // A short \u escape is reported where it ends.
+      {"send x \"Сериал\\u00\"\n",
+       {"error 1 expected a hex digit (\\u takes four) at column 19, found '\"'"}},
       // Columns count characters, not bytes.
       {"send канал \"Тилборн\" x\nsend x [1 ё]\n",
        {"error 1 expected the end of the line at column 22, found 'x'",

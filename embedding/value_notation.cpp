@@ -1,15 +1,21 @@
 #include "embedding/value_notation.h"
 
+#include <any>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <map>
+#include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "embedding/extension_record_serializer.h"
 #include "flutter/standard_codec_serializer.h"
+#include "flutter/standard_message_codec.h"
 
 namespace embedding {
 
@@ -69,12 +75,15 @@ void AppendBytes(const std::vector<uint8_t>& bytes, std::string* text) {
   *text += ']';
 }
 
-// The length of the well-formed UTF-8 sequence at `at`, or 0: no overlong forms, no
-// surrogates, nothing past U+10FFFF.
-size_t Utf8SequenceLength(const std::string& text, size_t at) {
+// The length of the well-formed UTF-8 sequence at `at` and the character it encodes, or 0:
+// no overlong forms, no surrogates, nothing past U+10FFFF.
+size_t DecodeUtf8(std::string_view text, size_t at, char32_t* code) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
-  if (lead < 0x80) return 1;
+  if (lead < 0x80) {
+    *code = lead;
+    return 1;
+  }
   size_t length = 0;
   unsigned char low = 0x80;
   unsigned char high = 0xbf;
@@ -93,10 +102,48 @@ size_t Utf8SequenceLength(const std::string& text, size_t at) {
   }
   if (at + length > text.size()) return 0;
   if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (size_t i = 2; i < length; ++i) {
+  char32_t decoded = lead & (0x7f >> length);
+  for (size_t i = 1; i < length; ++i) {
     if (byte(at + i) < 0x80 || byte(at + i) > 0xbf) return 0;
+    decoded = (decoded << 6) | (byte(at + i) & 0x3f);
   }
+  *code = decoded;
   return length;
+}
+
+// Characters that a reader cannot see or cannot tell from others, so that two texts that
+// differ never look alike: controls, spaces other than ' ', zero-width, joining and
+// direction marks, line and paragraph separators, combining marks, variation selectors and
+// tags.
+bool IsInvisible(char32_t code) {
+  struct Range {
+    char32_t first;
+    char32_t last;
+  };
+  static constexpr Range kRanges[] = {
+      {0x0000, 0x001f}, {0x007f, 0x00a0}, {0x00ad, 0x00ad}, {0x0300, 0x036f},   {0x0483, 0x0489},
+      {0x061c, 0x061c}, {0x115f, 0x1160}, {0x1680, 0x1680}, {0x17b4, 0x17b5},   {0x180b, 0x180f},
+      {0x1ab0, 0x1aff}, {0x1dc0, 0x1dff}, {0x2000, 0x200f}, {0x2028, 0x202f},   {0x205f, 0x206f},
+      {0x20d0, 0x20ff}, {0x3000, 0x3000}, {0x3164, 0x3164}, {0xfe00, 0xfe0f},   {0xfe20, 0xfe2f},
+      {0xfeff, 0xfeff}, {0xffa0, 0xffa0}, {0xfff0, 0xfffb}, {0x1d173, 0x1d17a}, {0xe0000, 0xe0fff},
+  };
+  for (const Range& range : kRanges) {
+    if (code >= range.first && code <= range.last) return true;
+  }
+  return false;
+}
+
+// The \uXXXX escape of a character; two of them, a surrogate pair, past U+FFFF.
+void AppendUnicodeEscape(char32_t code, std::string* text) {
+  char escaped[16];
+  if (code < 0x10000) {
+    std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned>(code));
+  } else {
+    const unsigned offset = static_cast<unsigned>(code - 0x10000);
+    std::snprintf(escaped, sizeof(escaped), "\\u%04x\\u%04x", 0xd800 + (offset >> 10),
+                  0xdc00 + (offset & 0x3ff));
+  }
+  *text += escaped;
 }
 
 // JSON's two-character escapes: the letter after the backslash, and what it stands for.
@@ -106,7 +153,6 @@ constexpr std::string_view kEscapedCharacters = "\"\\/\b\f\n\r\t";
 bool AppendString(const std::string& value, std::string* text) {
   *text += '"';
   for (size_t i = 0; i < value.size();) {
-    const unsigned char c = static_cast<unsigned char>(value[i]);
     // A '/' needs no escape.
     const size_t escape =
         value[i] == '/' ? std::string_view::npos : kEscapedCharacters.find(value[i]);
@@ -114,17 +160,17 @@ bool AppendString(const std::string& value, std::string* text) {
       *text += '\\';
       *text += kEscapeLetters[escape];
       ++i;
-    } else if (c < 0x20 || c == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof(escaped), "\\u%04x", c);
-      *text += escaped;
-      ++i;
-    } else {
-      const size_t length = Utf8SequenceLength(value, i);
-      if (length == 0) return false;
-      text->append(value, i, length);
-      i += length;
+      continue;
     }
+    char32_t code = 0;
+    const size_t length = DecodeUtf8(value, i, &code);
+    if (length == 0) return false;
+    if (IsInvisible(code)) {
+      AppendUnicodeEscape(code, text);
+    } else {
+      text->append(value, i, length);
+    }
+    i += length;
   }
   *text += '"';
   return true;
@@ -160,18 +206,18 @@ bool AppendValue(const EncodableValue& value, std::string* text) {
       if (!AppendValue((*list)[i], text)) return false;
     }
     *text += ']';
-  } else if (const EncodableMap* map = std::get_if<EncodableMap>(&value)) {
-    *text += '{';
-    bool first = true;
-    for (const auto& [key, entry] : *map) {
-      if (!first) *text += ", ";
-      first = false;
-      if (!AppendValue(key, text)) return false;
-      *text += ": ";
-      if (!AppendValue(entry, text)) return false;
-    }
-    *text += '}';
   } else if (const auto* custom = std::get_if<flutter::CustomEncodableValue>(&value)) {
+    if (const auto* map = std::any_cast<NotationMap>(&custom->value())) {
+      *text += '{';
+      for (size_t i = 0; i < map->entries.size(); ++i) {
+        if (i > 0) *text += ", ";
+        if (!AppendValue(map->entries[i].first, text)) return false;
+        *text += ": ";
+        if (!AppendValue(map->entries[i].second, text)) return false;
+      }
+      *text += '}';
+      return true;
+    }
     const auto* record = std::any_cast<ExtensionRecord>(&custom->value());
     if (record == nullptr) return false;
     *text += "#" + std::to_string(record->type);
@@ -185,6 +231,93 @@ bool AppendValue(const EncodableValue& value, std::string* text) {
   }
   return true;
 }
+
+// ---- The order of map keys ----
+
+template <typename T>
+int CompareValues(const T& a, const T& b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// IEEE 754 total order: by value, -0.0 before 0.0, NaNs at the ends by their sign and then
+// by their payload; equal only for the same bits.
+template <typename Float>
+int CompareFloats(Float a, Float b) {
+  using Bits = std::conditional_t<sizeof(Float) == 8, int64_t, int32_t>;
+  const auto ordered = [](Float number) {
+    Bits bits;
+    std::memcpy(&bits, &number, sizeof(bits));
+    // Negative numbers order backwards in their magnitude bits.
+    return bits < 0 ? bits ^ std::numeric_limits<Bits>::max() : bits;
+  };
+  return CompareValues(ordered(a), ordered(b));
+}
+
+template <typename T, typename CompareEntries>
+int CompareSequences(const std::vector<T>& a, const std::vector<T>& b, CompareEntries compare) {
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (const int order = compare(a[i], b[i])) return order;
+  }
+  return CompareValues(a.size(), b.size());
+}
+
+std::vector<uint8_t> RecordBytes(const ExtensionRecord& record) {
+  return *flutter::StandardMessageCodec::GetInstance(&ExtensionRecordSerializer::GetInstance())
+              .EncodeMessage(flutter::CustomEncodableValue(record));
+}
+
+// Where a kind of value stands among keys: the order of EncodableValue's alternatives, with
+// the notation's maps where standard maps stand.
+size_t KindRank(const EncodableValue& value) {
+  static const size_t kMapRank = EncodableValue(EncodableMap()).index();
+  if (const auto* custom = std::get_if<flutter::CustomEncodableValue>(&value)) {
+    if (std::any_cast<NotationMap>(&custom->value()) != nullptr) return kMapRank;
+  }
+  return value.index();
+}
+
+// The order in which map keys are written. It is EncodableValue's order, in which the host
+// writes its maps, wherever that order is total: by kind, then by contents. Where it is not,
+// it is made total: floats in IEEE total order, extension records by their bytes, lists and
+// maps entry by entry in this order. So two keys are equal only when their bytes are, and a
+// map is written the same way every time.
+int CompareKeys(const EncodableValue& a, const EncodableValue& b) {
+  const size_t rank = KindRank(a);
+  if (rank != KindRank(b)) return CompareValues(rank, KindRank(b));
+  if (const double* number = std::get_if<double>(&a)) {
+    return CompareFloats(*number, std::get<double>(b));
+  }
+  if (const auto* numbers = std::get_if<std::vector<double>>(&a)) {
+    return CompareSequences(*numbers, std::get<std::vector<double>>(b), CompareFloats<double>);
+  }
+  if (const auto* numbers = std::get_if<std::vector<float>>(&a)) {
+    return CompareSequences(*numbers, std::get<std::vector<float>>(b), CompareFloats<float>);
+  }
+  if (const auto* list = std::get_if<EncodableList>(&a)) {
+    return CompareSequences(*list, std::get<EncodableList>(b), CompareKeys);
+  }
+  if (const auto* custom = std::get_if<flutter::CustomEncodableValue>(&a)) {
+    const std::any& other = std::get<flutter::CustomEncodableValue>(b).value();
+    if (const auto* map = std::any_cast<NotationMap>(&custom->value())) {
+      using Entry = std::pair<EncodableValue, EncodableValue>;
+      return CompareSequences(map->entries, std::any_cast<const NotationMap&>(other).entries,
+                              [](const Entry& x, const Entry& y) {
+                                if (const int order = CompareKeys(x.first, y.first)) return order;
+                                return CompareKeys(x.second, y.second);
+                              });
+    }
+    return CompareValues(RecordBytes(std::any_cast<const ExtensionRecord&>(custom->value())),
+                         RecordBytes(std::any_cast<const ExtensionRecord&>(other)));
+  }
+  // Null, booleans, integers, strings and integer lists: their own order is total.
+  return CompareValues(a, b);
+}
+
+struct KeyLess {
+  bool operator()(const EncodableValue& a, const EncodableValue& b) const {
+    return CompareKeys(a, b) < 0;
+  }
+};
 
 // ---- Reading ----
 
@@ -317,7 +450,12 @@ class Parser {
     } else if (!IsDigit(Peek())) {
       return Fail(pos_ == token->start ? "a number" : "a digit");
     } else {
+      const size_t digits_start = pos_;
       Digits();
+      // 007 is no number, so that no text of digits could be read in two ways.
+      if (pos_ - digits_start > 1 && text_[digits_start] == '0') {
+        return FailAt(digits_start, "a number without leading zeros");
+      }
       if (At('.')) {
         ++pos_;
         token->integer = false;
@@ -485,7 +623,7 @@ class Parser {
 
   bool Map(size_t depth, EncodableValue* value) {
     ++pos_;
-    EncodableMap map;
+    std::map<EncodableValue, EncodableValue, KeyLess> map;
     const bool read = Entries('}', [&] {
       const size_t key_start = pos_;
       EncodableValue key;
@@ -501,8 +639,14 @@ class Parser {
       }
       return true;
     });
-    if (read) *value = EncodableValue(std::move(map));
-    return read;
+    if (!read) return false;
+    NotationMap ordered;
+    while (!map.empty()) {
+      auto node = map.extract(map.begin());
+      ordered.entries.emplace_back(std::move(node.key()), std::move(node.mapped()));
+    }
+    *value = flutter::CustomEncodableValue(std::move(ordered));
+    return true;
   }
 
   // '#', the type byte in three digits, the body.
@@ -526,7 +670,7 @@ class Parser {
     *code = 0;
     for (int i = 0; i < 4; ++i) {
       const int digit = pos_ + i < text_.size() ? HexValue(text_[pos_ + i]) : -1;
-      if (digit < 0) return Fail("four hex digits");
+      if (digit < 0) return FailAt(pos_ + i, "a hex digit (\\u takes four)");
       *code = *code * 16 + static_cast<unsigned>(digit);
     }
     pos_ += 4;
@@ -588,8 +732,12 @@ class Parser {
         return Fail("an escape such as \\t in place of a control character");
       }
       if (c != '\\') {
-        *text += c;
-        ++pos_;
+        // The bytes are sent as they stand, so they must be UTF-8, as a string's are.
+        char32_t code = 0;
+        const size_t length = DecodeUtf8(text_, pos_, &code);
+        if (length == 0) return Fail("a UTF-8 character");
+        text->append(text_.substr(pos_, length));
+        pos_ += length;
         continue;
       }
       const size_t escape_start = pos_;
@@ -621,6 +769,28 @@ bool PrintValue(const EncodableValue& value, std::string* text) {
 
 bool ParseValue(std::string_view text, EncodableValue* value, NotationError* error) {
   return Parser(text).ParseWhole(value, error);
+}
+
+std::string VisibleText(std::string_view text) {
+  std::string visible;
+  for (size_t i = 0; i < text.size();) {
+    char32_t code = 0;
+    const size_t length = DecodeUtf8(text, i, &code);
+    if (length == 0) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof(escaped), "\\x%02x", static_cast<unsigned char>(text[i]));
+      visible += escaped;
+      ++i;
+      continue;
+    }
+    if (IsInvisible(code)) {
+      AppendUnicodeEscape(code, &visible);
+    } else {
+      visible.append(text.substr(i, length));
+    }
+    i += length;
+  }
+  return visible;
 }
 
 bool ParseHex(std::string_view text, std::vector<uint8_t>* bytes) {

@@ -20,7 +20,10 @@ namespace embedding {
 //   u8[0a ff]  i32[1, -2]  i64[..]  f32[..]  f64[..]   typed lists
 //   [a, b]  {key: value, ...}             lists, and maps with any value as key
 //   #129["key", ...]                      an extension record: three-digit type byte, value
-// Spaces and tabs may stand between the parts.
+// Spaces and tabs may stand between the parts. Numbers have no leading zeros. Maps are held
+// as NotationMaps: read, their entries are put in the one order of map keys (the host's
+// order of EncodableValues, made total), and a key may appear once, keys being the same
+// only when their bytes are.
 
 // Where reading stopped and what would have been read there.
 struct NotationError {
@@ -28,13 +31,21 @@ struct NotationError {
   std::string expected;  // for example "',' or ']'"
 };
 
-// Writes `value` in the notation. False when the notation cannot show it: a string that is
-// not UTF-8, or a custom value other than an ExtensionRecord.
+// Writes `value` in the notation, maps in the order their entries are held, and characters
+// that cannot be seen or told from others (see VisibleText) as \u escapes. False when the
+// notation cannot show it: a string that is not UTF-8, a standard EncodableMap, or a custom
+// value other than an ExtensionRecord or a NotationMap.
 bool PrintValue(const flutter::EncodableValue& value, std::string* text);
 
 // Reads the one value that `text` holds (spaces and tabs around it allowed); `#` values
-// become ExtensionRecords. Nesting is bounded as the codec bounds it when reading.
+// become ExtensionRecords and maps NotationMaps. Nesting is bounded as the codec bounds it when
+// reading.
 bool ParseValue(std::string_view text, flutter::EncodableValue* value, NotationError* error);
+
+// `text` as error messages show it: controls, spaces other than ' ', zero-width, joining and
+// direction marks, line separators, combining marks, variation selectors and tags as \uXXXX
+// escapes, bytes that are not UTF-8 as \xHH, everything else as it stands.
+std::string VisibleText(std::string_view text);
 
 // The bytes that `text` writes as pairs of hex digits (any case, nothing between them); false
 // for any other text, the empty one included.

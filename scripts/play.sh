@@ -6,7 +6,8 @@
 # `quit` after its last line so that the program ends when the script is done. The program
 # runs under Wine in the demo's working directory (build/windows/run, which holds the sample
 # google-services-desktop.json), on the virtual X display when there is no DISPLAY; the
-# arguments reach the Dart side. Its output is shown and kept in build/windows/play/transcript.txt.
+# arguments reach the Dart side. Its output, standard error among it, is shown and kept in
+# build/windows/play/transcript.txt.
 #
 # Exit status 0 only when the program exited with 0 by itself and the transcript holds no
 # `mismatch`, `noreply` or `error` line of the peer; the last line printed is the verdict. A
@@ -51,7 +52,10 @@ if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=:97
 fi
 say "playing $script in $work"
-(cd "$work" && exec "$wine_env" run "$play/bundle/tilborn_app.exe" "$@") >"$transcript" &
+# Standard error goes into the same file, so that the client wrapper's lines (such as "Unable
+# to decode message on channel ...") stand among the replies in the order they were written,
+# rather than ahead of them on the terminal while the transcript is still being shown.
+(cd "$work" && exec "$wine_env" run "$play/bundle/tilborn_app.exe" "$@") >"$transcript" 2>&1 &
 app=$!
 # Interrupted, the script takes the program with it.
 trap 'kill "$app" 2>/dev/null || true' EXIT

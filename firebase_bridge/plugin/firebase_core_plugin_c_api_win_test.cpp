@@ -71,10 +71,10 @@ TEST_F(RegisterWithRegistrarTest, NullRegistrarRegistersNothing) {
 TEST_F(RegisterWithRegistrarTest, TheDartSideIsAnswered) {
   // The peer waits for each reply before its next step, so its message on "test/done"
   // arrives once the Firebase requests are answered.
-  const std::string script = std::string("send ") + FirebaseCoreHostApi::kInitializeCoreChannel +
-                             " -\n" + "send " + FirebaseAppHostApi::kDeleteChannel +
-                             " 0c020701610301000000\n" + "send " +
-                             FirebaseAppHostApi::kDeleteChannel + " 0c00\n" + "send test/done -\n";
+  const std::string script =
+      std::string("send ") + FirebaseCoreHostApi::kInitializeCoreChannel + " -\n" + "send " +
+      FirebaseAppHostApi::kDeleteChannel + " hex:0c020701610301000000\n" + "send " +
+      FirebaseAppHostApi::kDeleteChannel + " hex:0c00\n" + "send test/done -\n";
   embedding::TestBundle bundle(script);
   ::testing::internal::CaptureStdout();
   bool done = false;

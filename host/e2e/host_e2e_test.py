@@ -102,19 +102,20 @@ class Sandbox:
         with open(os.path.join(self.work, name), "w", encoding="utf-8") as out:
             out.write(text)
 
-    def start(self, arguments=()):
+    def start(self, arguments=(), merge_errors=False):
         return subprocess.Popen([WINE_ENV, "run", os.path.join(self.bundle, "tilborn_app.exe")] +
                                 list(arguments), cwd=self.work, env=self.env,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
+                                stderr=subprocess.STDOUT if merge_errors else subprocess.PIPE)
 
-    def run(self, arguments=()):
-        """(exit code, standard output lines, standard error text) of one run to its end."""
-        process = self.start(arguments)
+    def run(self, arguments=(), merge_errors=False):
+        """(exit code, standard output lines, standard error text) of one run to its end; with
+        merge_errors, standard error goes into standard output, as a terminal shows both."""
+        process = self.start(arguments, merge_errors)
         out, err = process.communicate(timeout=RUN_TIMEOUT)
         # Text written in the C runtime's text mode ends its lines with "\r\n".
         return (process.returncode, out.decode("utf-8").splitlines(),
-                err.decode("utf-8", "replace").replace("\r\n", "\n"))
+                (err or b"").decode("utf-8", "replace").replace("\r\n", "\n"))
 
     def probe(self, *arguments, **popen):
         return subprocess.Popen([WINE_ENV, "run", PROBE] + list(arguments), env=self.env,
@@ -139,7 +140,7 @@ class Sandbox:
 
 def send(channel, value):
     """A script step that sends one value; None sends the empty (null) message."""
-    return "send %s %s" % (channel, "-" if value is None else codec.encode(value).hex())
+    return "send %s %s" % (channel, "-" if value is None else "hex:" + codec.encode(value).hex())
 
 
 def reply(channel, value):
@@ -192,7 +193,7 @@ class FirebaseRequestsTest(SandboxTest):
             send(OPTIONS_FROM_RESOURCE, None),
             send(INITIALIZE_APP, [Int32(7), Options()]),
             send(SET_DATA_COLLECTION, ["complete", Int32(1)]),
-            "send %s 81" % INITIALIZE_APP,  # an options record without its body
+            "send %s hex:81" % INITIALIZE_APP,  # an options record without its body
             "wait 3000",  # the heartbeat workers write meanwhile
             "quit",
         ])
@@ -234,6 +235,22 @@ class FirebaseRequestsTest(SandboxTest):
                 last, agents = heartbeat_file.read(data)
                 self.assertIn(last, (day_before, day_after))
                 self.assertEqual(agents, [(AGENT, [last])])
+
+    def test_client_wrapper_errors_stand_among_the_replies_in_step_order(self):
+        """Standard error and output in one stream, as a terminal or scripts/play.sh shows them:
+        each "Unable to decode" line comes after the replies to earlier steps."""
+        undecodable = [("%s hex:81" % INITIALIZE_APP, INITIALIZE_APP),
+                       ("%s hex:0c0181" % DELETE, DELETE)]
+        script = [send(INITIALIZE_CORE, None)]
+        expected = ["peer: args []", reply(INITIALIZE_CORE, [[]])]
+        for step, channel in undecodable:
+            script += ["send " + step, send(INITIALIZE_CORE, None)]
+            expected += ["Unable to decode message on channel " + channel,
+                         "peer: reply %s -" % channel, reply(INITIALIZE_CORE, [[]])]
+        self.sandbox.write_script(script + ["quit"])
+        code, out, _ = self.sandbox.run(merge_errors=True)
+        self.assertEqual(code, 0, out)
+        self.assertEqual(out, expected)
 
 
 class ArgumentsTest(SandboxTest):
