@@ -84,6 +84,34 @@ def peer_script(app_name):
     ]) + "\n"
 
 
+def read_shortcut(data):
+    """The target path and the working directory of a shell link (.lnk) file."""
+    header_size, flags = struct.unpack_from("<I16xI", data, 0)
+    at = header_size
+    if flags & 0x1:  # the target as a list of shell items, skipped
+        at += 2 + struct.unpack_from("<H", data, at)[0]
+    target = None
+    if flags & 0x2:  # the target's location: its local base path and a suffix
+        size, _, info_flags, _, base, _, suffix = struct.unpack_from("<7I", data, at)
+        if info_flags & 0x1:
+            def text(offset):
+                start = at + offset
+                return data[start:data.index(b"\0", start)].decode("latin-1")
+            target = text(base) + text(suffix)
+        at += size
+    working_directory = None
+    wide = bool(flags & 0x80)
+    # Counted strings follow in this order, each present when its flag is set.
+    for flag in (0x4, 0x8, 0x10):
+        if flags & flag:
+            count = struct.unpack_from("<H", data, at)[0] * (2 if wide else 1)
+            value = data[at + 2:at + 2 + count].decode("utf-16-le" if wide else "latin-1")
+            if flag == 0x10:
+                working_directory = value.rstrip("\0")
+            at += 2 + count
+    return target, working_directory
+
+
 class PackageTest(unittest.TestCase):
     """The package as built, without installing it."""
 
@@ -268,17 +296,15 @@ class InstallCycleTest(unittest.TestCase):
         self.assertEqual([os.path.basename(path) for path in shortcuts],
                          [self.product["name"] + ".lnk"])
         with open(shortcuts[0], "rb") as f:
-            link = f.read()
-        self.assertTrue(self.program.encode("utf-16-le") in link or
-                        self.program.encode("ascii") in link, link)
+            self.assertEqual(read_shortcut(f.read()),
+                             (self.program, "C:\\Program Files\\%s\\" % self.product["name"]))
 
-    def play(self, app_name, command):
-        """Runs the installed program with a script that creates app_name: its exit status and
-        standard output."""
+    def play(self, app_name, program, work):
+        """Runs the installed program with a script that creates app_name: its standard
+        output."""
         with open(os.path.join(self.install_dir, "data", "app.so"), "w", encoding="utf-8") as f:
             f.write(peer_script(app_name))
-        work = tempfile.mkdtemp(dir=self.folder, prefix="work-")
-        code, out, err = self.wine(*command, cwd=work)
+        code, out, err = self.wine("run", program, cwd=work)
         self.assertEqual(code, 0, out + err)
         self.assertIn("heartbeats-" + app_name, self.heartbeat_files())
         return out
@@ -288,17 +314,18 @@ class InstallCycleTest(unittest.TestCase):
         self.assertEqual(self.msiexec("/i", MSI), 0, self.last_log)
         self.assert_installed(MSI, BUNDLE)
 
-        # From Program Files, a path with a space, and from the Start menu's shortcut.
-        out = self.play("installed", ["run", self.program])
+        # From Program Files, a path with a space, then as the Start menu's shortcut starts it.
+        out = self.play("installed", self.program, tempfile.mkdtemp(dir=self.folder))
         peer = [line for line in out.splitlines() if line.startswith("peer: ")]
         self.assertEqual(len([line for line in peer if line.startswith("peer: reply ")]), 2, out)
         self.assertEqual([line for line in peer
                           if line.split(" ")[1] in ("mismatch", "noreply", "error")], [], out)
-        shortcut = "C:\\" + os.path.relpath(
-            self.shortcuts()[0], os.path.join(self.prefix, "drive_c")).replace("/", "\\")
-        self.play("shortcut", ["run", "start", "/wait", shortcut])
+        # (Wine's start command does not wait for a program started through a link.)
+        with open(self.shortcuts()[0], "rb") as f:
+            target, _ = read_shortcut(f.read())
+        self.play("shortcut", target, self.install_dir)
         heartbeats = self.heartbeat_files()
-        last, agents = heartbeat_file.read(heartbeats["heartbeats-installed"])
+        _, agents = heartbeat_file.read(heartbeats["heartbeats-installed"])
         self.assertEqual(len(agents), 1)
 
         self.assertEqual(self.msiexec("/x", MSI), 0, self.last_log)
