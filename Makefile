@@ -104,6 +104,14 @@ fuzz: bootstrap
 	@cmake --build build/fuzz -j $(JOBS)
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
 
+# The Windows installer: the bundle laid out as one MSI in build/windows/ (packaging/), whose
+# path is the last line printed.
+.PHONY: package
+package: bootstrap
+	@cmake --preset windows >/dev/null
+	@cmake --build build/windows -j $(JOBS) --target msi
+	@cat build/windows/msi-path.txt
+
 clean:
 	rm -rf build/native build/native-asan build/native-tsan build/windows build/windows-clang \
 	  build/msvc-check build/fuzz
