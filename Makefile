@@ -19,8 +19,8 @@ empty :=
 space := $(empty) $(empty)
 
 .PHONY: run test bench fuzz bootstrap native native-asan native-tsan windows windows-clang \
-	check-format check-packages check-msvc test-native test-asan test-tsan test-windows \
-	test-windows-clang clean
+	check-format check-packages check-msvc check-tidy test-native test-asan test-tsan \
+	test-windows test-windows-clang clean
 
 bootstrap:
 	@scripts/bootstrap.sh
@@ -76,6 +76,12 @@ test-windows-clang: windows-clang
 	@rc=0; ctest --test-dir build/windows-clang --output-on-failure -j $(JOBS) || rc=$$?; \
 	  scripts/wine-env.sh stop; exit $$rc
 
+# clang-tidy (.clang-tidy) over every source that ships, on the clang build's compile database;
+# any finding fails.
+check-tidy: windows-clang
+	@echo "== clang-tidy over the product code"
+	@JOBS=$(JOBS) scripts/check-tidy.sh
+
 # Every C++ source as .clang-format lays it out, so that no one has to remember to format.
 check-format: bootstrap
 	@scripts/check-format.sh
@@ -86,7 +92,7 @@ check-packages: native native-asan native-tsan windows windows-clang check-msvc
 	@scripts/check-packages.py build/native build/native-asan build/native-tsan build/windows \
 	  build/windows-clang build/msvc-check build/fuzz
 
-test: check-format check-packages test-native test-asan test-tsan test-windows \
+test: check-format check-packages check-tidy test-native test-asan test-tsan test-windows \
 	test-windows-clang
 
 # With SCRIPT=path/to/script.txt, plays that peer script instead of the demo and ends with a

@@ -8,7 +8,8 @@
 #include "win32/utf_conversion.h"
 #include "win32/window_binding.h"
 
-extern "C" IMAGE_DOS_HEADER __ImageBase;
+// The module's own image, under the name the linker gives it.
+extern "C" IMAGE_DOS_HEADER __ImageBase;  // NOLINT(bugprone-reserved-identifier): linker's name
 
 namespace embedding {
 

@@ -48,17 +48,18 @@ class BasicMessageChannel {
       return;
     }
     const MessageCodec<T>* codec = codec_;
-    std::string name = name_;
     messenger_->SetMessageHandler(
-        name_, [handler, codec, name](const uint8_t* message, size_t message_size,
-                                      BinaryReply binary_reply) {
+        name_, [handler, codec, name = name_](const uint8_t* message, size_t message_size,
+                                              BinaryReply binary_reply) {
           std::unique_ptr<T> value = codec->DecodeMessage(message, message_size);
           if (!value) {
             std::fprintf(stderr, "Unable to decode message on channel %s\n", name.c_str());
             binary_reply(nullptr, 0);
             return;
           }
-          MessageReply<T> reply = [codec, binary_reply](const T& reply_value) {
+          // The reply takes the messenger's callback over rather than copying it.
+          MessageReply<T> reply = [codec,
+                                   binary_reply = std::move(binary_reply)](const T& reply_value) {
             std::unique_ptr<std::vector<uint8_t>> bytes = codec->EncodeMessage(reply_value);
             binary_reply(bytes->data(), bytes->size());
           };

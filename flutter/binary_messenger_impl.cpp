@@ -1,6 +1,7 @@
 #include "flutter/binary_messenger_impl.h"
 
 #include <memory>
+#include <tuple>
 
 namespace flutter {
 
@@ -79,7 +80,7 @@ void BinaryMessengerImpl::Send(const std::string& channel, const uint8_t* messag
   if (FlutterDesktopMessengerSend(messenger_, channel.c_str(), message, message_size, ForwardReply,
                                   owned_reply.get())) {
     // The embedding calls ForwardReply once, which frees it.
-    owned_reply.release();
+    std::ignore = owned_reply.release();
   }
 }
 

@@ -43,6 +43,9 @@ void HeartbeatWorker::Stop() {
   queue_->ended.wait(lock, [this] { return !queue_->has_thread; });
 }
 
+// The detached thread holds its own reference to the queue, which may outlive the worker;
+// std::thread moves it in, so nothing is copied.
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the thread's own share, moved in
 void HeartbeatWorker::Run(std::shared_ptr<Queue> queue) {
   std::unique_lock<std::mutex> lock(queue->lock);
   for (;;) {
