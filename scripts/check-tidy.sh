@@ -36,7 +36,9 @@ mapfile -t findings < <(sed -n 's/^\(\/[^ :]*:[0-9]*:[0-9]*\): \(warning\|error\
 
 if ((${#findings[@]})); then
   printf 'check-tidy: %s\n' "${findings[@]}" >&2
-  echo "check-tidy: ${#findings[@]} findings in ${#sources[@]} product sources" >&2
+  count="${#findings[@]} findings"
+  ((${#findings[@]} == 1)) && count="1 finding"
+  echo "check-tidy: $count in ${#sources[@]} product sources" >&2
   exit 1
 fi
 if ((status != 0)); then
