@@ -207,8 +207,8 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--minutes", type=int, default=30)
     arguments = parser.parse_args()
-    if arguments.minutes < 1:
-        parser.error("--minutes must be at least 1")
+    if arguments.minutes < 3:
+        parser.error("--minutes must be at least 3: growth is measured after a warm-up minute")
     e2e.BUNDLE = os.path.abspath(arguments.bundle)
     probe = os.path.abspath(arguments.probe)
     out = os.path.abspath(arguments.out)
