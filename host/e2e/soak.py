@@ -31,10 +31,10 @@ import host_e2e_test as e2e  # noqa: E402
 
 SAMPLE_MILLISECONDS = 60000
 # Growth of the samples after the warm-up that counts as "keeps growing".
-MEMORY_LIMIT_MB_PER_HOUR = 4.0
+MEMORY_LIMIT_MB_PER_HOUR = 2.0
 HANDLES_LIMIT_PER_HOUR = 20.0
 # Each round ends with a pause, so that a round takes about a second.
-ROUND_PAUSE_MILLISECONDS = 950
+ROUND_PAUSE_MILLISECONDS = 970
 # Every this many rounds the round also lists the apps and reads the configuration file.
 LIST_EVERY = 10
 NAME_COUNT = 48
