@@ -6,6 +6,7 @@ SHELL := /bin/bash
 .SHELLFLAGS := -eu -o pipefail -c
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+SOAK_MINUTES ?= 30
 ARGS ?=
 SCRIPT ?=
 
@@ -18,7 +19,7 @@ TSAN_TESTS := firebase_log_test firebase_library_registry_test firebase_app_test
 empty :=
 space := $(empty) $(empty)
 
-.PHONY: run test bench fuzz bootstrap native native-asan native-tsan windows windows-clang \
+.PHONY: run test bench fuzz soak bootstrap native native-asan native-tsan windows windows-clang \
 	check-format check-packages check-msvc check-tidy test-native test-asan test-tsan \
 	test-windows test-windows-clang clean
 
@@ -117,6 +118,13 @@ package: bootstrap
 	@cmake --preset windows >/dev/null
 	@cmake --build build/windows -j $(JOBS) --target msi
 	@cat build/windows/msi-path.txt
+
+# The bundle under Wine for SOAK_MINUTES with a steady mix of requests, its memory, handles and
+# threads sampled every minute (host/e2e/soak.py); not part of `make test`.
+soak: windows
+	@scripts/wine-env.sh start
+	@python3 host/e2e/soak.py --bundle build/windows/bundle --probe build/windows/bin/process_probe.exe \
+	  --out build/windows/soak --minutes $(SOAK_MINUTES)
 
 clean:
 	rm -rf build/native build/native-asan build/native-tsan build/windows build/windows-clang \

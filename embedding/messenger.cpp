@@ -51,8 +51,7 @@ bool Messenger::Deliver(const std::string& channel, const std::vector<uint8_t>& 
     auto it = handlers_.find(channel);
     if (engine_ == nullptr || it == handlers_.end()) return false;
     handler = it->second;
-    slots_.push_back(FlutterDesktopMessageResponseHandle{channel, false});
-    slot = &slots_.back();
+    slot = answer_slots_.Open(channel);
   }
   // Without the lock: the handler may answer from another thread and wait for it.
   FlutterDesktopMessage desktop_message{sizeof(FlutterDesktopMessage), channel.c_str(),
@@ -67,16 +66,19 @@ bool Messenger::SendResponse(const FlutterDesktopMessageResponseHandle* handle, 
                              size_t size) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   if (engine_ == nullptr || handle == nullptr) return false;
-  // The slot lives in slots_; the handle is its address, made const for the handler.
-  auto* slot = const_cast<FlutterDesktopMessageResponseHandle*>(handle);
-  if (slot->answered) {
-    std::fputs("Error: Response can be set only once. Ignoring duplicate response.\n", stderr);
-    std::fflush(stderr);
-    return false;
+  std::string channel;
+  switch (answer_slots_.Close(handle, &channel)) {
+    case AnswerSlots::Outcome::kFirstAnswer:
+      engine_->OnResponse(channel, data, size);
+      return true;
+    case AnswerSlots::Outcome::kDuplicate:
+      std::fputs("Error: Response can be set only once. Ignoring duplicate response.\n", stderr);
+      std::fflush(stderr);
+      return false;
+    case AnswerSlots::Outcome::kUnknown:
+      break;
   }
-  slot->answered = true;
-  engine_->OnResponse(slot->channel, data, size);
-  return true;
+  return false;
 }
 
 bool Messenger::Send(const std::string& channel, const uint8_t* message, size_t message_size,

@@ -3,19 +3,13 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "embedding/answer_slots.h"
 #include "embedding/flutter_windows.h"
-
-// The answer slot of one message from the Dart side; answered at most once.
-struct FlutterDesktopMessageResponseHandle {
-  std::string channel;
-  bool answered = false;
-};
 
 namespace embedding {
 
@@ -66,7 +60,7 @@ class Messenger {
   std::recursive_mutex lock_;
   Engine* engine_;                           // guarded by lock_; null once the engine ended
   std::map<std::string, Handler> handlers_;  // guarded by lock_
-  std::deque<FlutterDesktopMessageResponseHandle> slots_;  // guarded by lock_; stable addresses
+  AnswerSlots answer_slots_;                 // guarded by lock_
 };
 
 }  // namespace embedding

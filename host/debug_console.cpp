@@ -3,6 +3,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <iostream>
 
 #include "embedding/flutter_windows.h"
@@ -11,6 +12,8 @@ namespace {
 
 // The console's output device.
 constexpr char kConsoleOutput[] = "CONOUT$";
+// A device that can always be opened for writing.
+constexpr char kNullDevice[] = "NUL";
 
 // A copy of a standard descriptor, made while it is still open, that can be put back in its
 // place; closed when it goes.
@@ -24,10 +27,11 @@ class DescriptorCopy {
   DescriptorCopy(const DescriptorCopy&) = delete;
   DescriptorCopy& operator=(const DescriptorCopy&) = delete;
 
-  // Points the descriptor at what it referred to when the copy was made. A descriptor that
-  // was not open then (a process started without standard streams) stays as it is.
-  void Restore() const {
-    if (copy_ >= 0) calls_.duplicate_descriptor(copy_, descriptor_);
+  // Points the descriptor, and `stream` on it, at what the descriptor referred to when the
+  // copy was made. A descriptor that was not open then (a process started without standard
+  // streams) stays as it is.
+  void Restore(FILE* stream) const {
+    if (copy_ >= 0) calls_.reattach_stream(stream, copy_, descriptor_);
   }
 
  private:
@@ -46,7 +50,17 @@ ConsoleCalls ConsoleCalls::System() {
     return freopen_s(&reopened, path, mode, stream) == 0;
   };
   calls.copy_descriptor = [](int descriptor) { return _dup(descriptor); };
-  calls.duplicate_descriptor = [](int from, int to) { _dup2(from, to); };
+  calls.reattach_stream = [](FILE* stream, int from, int descriptor) {
+    // A failed freopen_s leaves the stream closed, and every later printf or fwrite through it
+    // fails; only a reopen revives it. The null device gets the lowest free descriptor, the
+    // stream's own unless a lower one is free, and both are then pointed at `from`.
+    FILE* reopened = nullptr;
+    const bool revived = freopen_s(&reopened, kNullDevice, "w", stream) == 0;
+    _dup2(from, descriptor);
+    if (revived && _fileno(stream) != descriptor) _dup2(from, _fileno(stream));
+    // Error output is written as it comes, as it was before.
+    if (revived && stream == stderr) std::setvbuf(stream, nullptr, _IONBF, 0);
+  };
   calls.close_descriptor = [](int descriptor) { _close(descriptor); };
   calls.sync_with_stdio = [] { std::ios::sync_with_stdio(true); };
   calls.resync_engine_output = [] { FlutterDesktopResyncOutputStreams(); };
@@ -65,14 +79,14 @@ void AttachDebugConsole(const ConsoleCalls& calls) {
   const DescriptorCopy error(calls, 2);
   const bool output_reopened = calls.reopen(kConsoleOutput, "w", stdout);
   if (!output_reopened) {
-    output.Restore();
+    output.Restore(stdout);
   }
   if (!calls.reopen(kConsoleOutput, "w", stderr)) {
     // Error output follows standard output onto the console when that one got there.
     if (output_reopened) {
-      calls.duplicate_descriptor(_fileno(stdout), 2);
+      calls.reattach_stream(stderr, _fileno(stdout), 2);
     } else {
-      error.Restore();
+      error.Restore(stderr);
     }
   }
   calls.sync_with_stdio();

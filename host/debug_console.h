@@ -12,20 +12,24 @@ struct ConsoleCalls {
   std::function<bool(const char* path, const char* mode, FILE* stream)> reopen;
   // A new descriptor for what `descriptor` refers to; negative when there is none.
   std::function<int(int descriptor)> copy_descriptor;
-  std::function<void(int from_descriptor, int to_descriptor)> duplicate_descriptor;
+  // Makes `stream`, which a failed reopen has left closed, usable again as `descriptor`,
+  // pointed at what `from_descriptor` refers to.
+  std::function<void(FILE* stream, int from_descriptor, int descriptor)> reattach_stream;
   std::function<void(int descriptor)> close_descriptor;
   std::function<void()> sync_with_stdio;
   std::function<void()> resync_engine_output;
 
-  // The real calls: AllocConsole, freopen_s, _dup, _dup2, _close, the iostream
-  // synchronisation switch and the embedding's FlutterDesktopResyncOutputStreams.
+  // The real calls: AllocConsole, freopen_s, _dup, freopen_s on the null device with _dup2,
+  // _close, the iostream synchronisation switch and the embedding's
+  // FlutterDesktopResyncOutputStreams.
   static ConsoleCalls System();
 };
 
 // Gives a process without a console a new one and points standard output and standard error
 // at it, then lets the engine embedding pick up the new streams. Does nothing when no
 // console can be allocated (for example because the process has one already). A stream that
-// cannot be reopened on the console keeps the descriptor it had.
+// cannot be reopened on the console still writes where it wrote before (standard error follows
+// standard output onto the console when only standard output got there).
 void AttachDebugConsole();
 void AttachDebugConsole(const ConsoleCalls& calls);
 

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "embedding/child_process.h"
+#include "embedding/test_bundle.h"
+
 namespace {
 
 using ::testing::ElementsAreArray;
@@ -42,8 +45,10 @@ struct RecordingConsole {
       calls.push_back("dup " + std::to_string(descriptor));
       return descriptors_open ? 10 + descriptor : -1;
     };
-    console.duplicate_descriptor = [this](int from, int to) {
-      calls.push_back("dup2 " + std::to_string(from) + " " + std::to_string(to));
+    console.reattach_stream = [this](FILE* stream, int from, int descriptor) {
+      const char* name = stream == stdout ? "stdout" : stream == stderr ? "stderr" : "other";
+      calls.push_back(std::string("reattach ") + name + " " + std::to_string(from) + " " +
+                      std::to_string(descriptor));
     };
     console.close_descriptor = [this](int descriptor) {
       calls.push_back("close " + std::to_string(descriptor));
@@ -55,7 +60,8 @@ struct RecordingConsole {
 };
 
 TEST(AttachDebugConsoleTest, FollowsWhatTheConsoleAllows) {
-  const std::string dup_stdout_to_2 = "dup2 " + std::to_string(_fileno(stdout)) + " 2";
+  const std::string stderr_follows_stdout =
+      "reattach stderr " + std::to_string(_fileno(stdout)) + " 2";
   struct Case {
     const char* name;
     bool alloc, reopen_stdout, reopen_stderr, descriptors_open;
@@ -80,7 +86,7 @@ TEST(AttachDebugConsoleTest, FollowsWhatTheConsoleAllows) {
        false,
        true,
        true,
-       {"AllocConsole", "dup 1", "dup 2", "reopen stdout CONOUT$ w", "dup2 11 1",
+       {"AllocConsole", "dup 1", "dup 2", "reopen stdout CONOUT$ w", "reattach stdout 11 1",
         "reopen stderr CONOUT$ w", "sync_with_stdio", "resync", "close 12", "close 11"}},
       {"standard error follows standard output onto the console",
        true,
@@ -88,14 +94,14 @@ TEST(AttachDebugConsoleTest, FollowsWhatTheConsoleAllows) {
        false,
        true,
        {"AllocConsole", "dup 1", "dup 2", "reopen stdout CONOUT$ w", "reopen stderr CONOUT$ w",
-        dup_stdout_to_2, "sync_with_stdio", "resync", "close 12", "close 11"}},
+        stderr_follows_stdout, "sync_with_stdio", "resync", "close 12", "close 11"}},
       {"neither stream can be reopened: both keep their descriptors",
        true,
        false,
        false,
        true,
-       {"AllocConsole", "dup 1", "dup 2", "reopen stdout CONOUT$ w", "dup2 11 1",
-        "reopen stderr CONOUT$ w", "dup2 12 2", "sync_with_stdio", "resync", "close 12",
+       {"AllocConsole", "dup 1", "dup 2", "reopen stdout CONOUT$ w", "reattach stdout 11 1",
+        "reopen stderr CONOUT$ w", "reattach stderr 12 2", "sync_with_stdio", "resync", "close 12",
         "close 11"}},
       {"no standard descriptors to keep: nothing is copied back",
        true,
@@ -164,6 +170,57 @@ TEST(AttachDebugConsoleTest, StreamsThatCannotBeReopenedStillReachWhereTheyWent)
   EXPECT_EQ(ReadFile(err_path), "err");
   std::filesystem::remove(out_path);
   std::filesystem::remove(err_path);
+}
+
+TEST(AttachDebugConsoleTest, EveryKindOfOutputArrivesAfterAFailedReopen) {
+  // debug_console_probe plays the console with a file per stream and fails the reopens it is
+  // told to with the C runtime's own freopen_s, which leaves the stream closed; then it writes
+  // with printf, fwrite, the C++ streams, the process log and the bare descriptors. What
+  // arrives is read here, in the pipes the probe was started with and in the console files.
+  using Lines = std::vector<std::string>;
+  const Lines out = {"printf out", "fwrite out", "cout out", "INFO: log out", "write out"};
+  const Lines err = {"fprintf err", "fwrite err", "cerr err", "write err"};
+  Lines out_then_err = out;
+  out_then_err.insert(out_then_err.end(), err.begin(), err.end());
+  struct Case {
+    const char* name;
+    bool out_reopens, err_reopens;
+    Lines out_pipe, err_pipe, out_console, err_console;
+  };
+  const std::vector<Case> cases = {
+      {"neither stream reopens: both still reach their pipes", false, false, out, err, {}, {}},
+      {"standard output alone fails: it still reaches its pipe", false, true, out, {}, {}, err},
+      {"standard error alone fails: it follows standard output onto the console",
+       true,
+       false,
+       {},
+       {},
+       out_then_err,
+       {}},
+      {"both reopen", true, true, {}, {}, out, err},
+  };
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const std::filesystem::path out_console = folder / "tilborn-console-probe-out.txt";
+  const std::filesystem::path err_console = folder / "tilborn-console-probe-err.txt";
+  const std::wstring executables = embedding::ExecutableFolder();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(out_console);
+    std::filesystem::remove(err_console);
+    const embedding::ChildResult result =
+        embedding::RunChild(executables + L"\\debug_console_probe.exe",
+                            {c.out_reopens ? out_console.wstring() : L"fail",
+                             c.err_reopens ? err_console.wstring() : L"fail"},
+                            executables, 30000);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exit_code, 0u);
+    EXPECT_THAT(embedding::Lines(result.out), ElementsAreArray(c.out_pipe));
+    EXPECT_THAT(embedding::Lines(result.err), ElementsAreArray(c.err_pipe));
+    EXPECT_THAT(embedding::Lines(ReadFile(out_console)), ElementsAreArray(c.out_console));
+    EXPECT_THAT(embedding::Lines(ReadFile(err_console)), ElementsAreArray(c.err_console));
+  }
+  std::filesystem::remove(out_console);
+  std::filesystem::remove(err_console);
 }
 
 }  // namespace
