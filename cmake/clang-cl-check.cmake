@@ -21,8 +21,10 @@ set(_tilborn_wine_include /usr/include/wine/wine)
 get_filename_component(_tilborn_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 # wchar_t is 16 bits here, so Wine's headers may take it for WCHAR as Microsoft's do. libc++
 # brings its own exception classes instead of those of Microsoft's vcruntime, which is not
-# here. wine_sdk_gaps.h declares what Microsoft's headers have and Wine's lack.
+# here. wine_sdk_gaps.h declares what Microsoft's headers have and Wine's lack, and
+# msvc-check/include holds the Wine headers whose declarations differ from Microsoft's.
 string(CONCAT _tilborn_flags
+  " -imsvc ${_tilborn_root}/cmake/msvc-check/include"
   " -imsvc ${_tilborn_wine_include}/msvcrt -imsvc ${_tilborn_wine_include}/windows"
   " /DWINE_UNICODE_NATIVE /FI${_tilborn_root}/cmake/msvc-check/wine_sdk_gaps.h")
 set(CMAKE_C_FLAGS_INIT "${_tilborn_flags}")
