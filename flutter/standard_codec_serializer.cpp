@@ -61,13 +61,12 @@ inline size_t SizeAt(const uint8_t* bytes, size_t available, size_t* size) {
   return 5;
 }
 
-// Makes room in a list for `needed` entries of the `size` its message gives it, growing it to
-// kListFirstRoom or eight times what it holds where that is more, never past `size`.
-// Callers pass only entries already found in the message, so a forged size alone reserves
-// little.
-void MakeRoom(size_t needed, size_t size, EncodableList* list) {
+// Makes room in a list for `needed` entries, growing it to kListFirstRoom or eight times what
+// it holds where that is more, but never past the `most` entries that the message can still
+// give it.
+inline void MakeRoom(size_t needed, size_t most, EncodableList* list) {
   if (needed <= list->capacity()) return;
-  const size_t grown = std::min(size, std::max(kListFirstRoom, 8 * list->capacity()));
+  const size_t grown = std::min(most, std::max(kListFirstRoom, 8 * list->capacity()));
   list->reserve(std::max(needed, grown));
 }
 
@@ -224,25 +223,24 @@ EncodableValue StandardCodecSerializer::ReadList(ByteStreamReader* stream) const
     return EncodableValue();
   }
   EncodableList list;
-  // Room is made only for entries found in the message: a string run once it is counted, any
-  // other entry once it is read. A forged size at every level of a deeply nested message would
-  // otherwise reserve the message size many times over before a single entry is read. Other
-  // entries grow the list eightfold (never past the size), so a long list moves its entries a
-  // few times rather than a dozen.
+  // Room is made only for entries the message can hold: a string run once it is counted, any
+  // other entry as it comes, never for more than the bytes left. A forged size at every level
+  // of a deeply nested message would otherwise reserve the message size many times over before
+  // a single entry is read. Other entries grow the list eightfold (never past the size), so a
+  // long list moves its entries a few times rather than a dozen.
   // Strings at this depth are accepted, as ReadValue would accept them.
   const bool strings_allowed = stream->depth() < kMaxDepth;
   while (list.size() < size && !stream->failed()) {
     // Strings, the most common entries, come in runs, which are built straight from the bytes.
-    if (strings_allowed) {
+    if (strings_allowed && stream->PeekByte() == kString) {
       ReadStringRun(size, stream, &list);
       if (list.size() == size) break;
     }
     // Everything else, and a string that does not fit, is read through ReadValue, so that
     // extensions, the depth bound and the failure report apply.
-    EncodableValue entry = ReadValue(stream);
-    if (stream->failed()) break;
-    MakeRoom(list.size() + 1, size, &list);
-    list.push_back(std::move(entry));
+    // Every entry takes at least one byte, so no more can follow than there are bytes left.
+    MakeRoom(list.size() + 1, std::min(size, list.size() + stream->remaining()), &list);
+    list.push_back(ReadValue(stream));
   }
   return EncodableValue(std::move(list));
 }
