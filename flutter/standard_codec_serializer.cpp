@@ -11,8 +11,8 @@ namespace flutter {
 
 namespace {
 
-// The most entries a list reserves room for before reading them.
-constexpr size_t kListReserveLimit = 64;
+// The least room a list makes once an entry other than a string needs it.
+constexpr size_t kListFirstRoom = 64;
 
 // Reads `count` elements of a fixed-size number type after their alignment padding. The size
 // is checked against the message before anything is allocated, so a forged size cannot make
@@ -61,30 +61,60 @@ inline size_t SizeAt(const uint8_t* bytes, size_t available, size_t* size) {
   return 5;
 }
 
-// Grows a list that is full: eightfold, never past the `size` its message gives it.
-void MakeRoom(size_t size, EncodableList* list) {
-  if (list->size() == list->capacity()) list->reserve(std::min(size, 8 * list->capacity()));
+// Makes room in a list for `needed` entries, growing it to kListFirstRoom or eight times what
+// it holds where that is more, but never past the `most` entries that the message can still
+// give it.
+inline void MakeRoom(size_t needed, size_t most, EncodableList* list) {
+  if (needed <= list->capacity()) return;
+  const size_t grown = std::min(most, std::max(kListFirstRoom, 8 * list->capacity()));
+  list->reserve(std::max(needed, grown));
+}
+
+// Counts the string entries that come next in `bytes`, at most `limit` of them, reading only
+// their headers; stops at the first entry that is not a string or whose text runs past the
+// `available` bytes. Gives the count and, in `taken`, the bytes the run takes.
+size_t CountStrings(const uint8_t* bytes, size_t available, size_t limit, size_t* taken) {
+  const uint8_t* at = bytes;
+  const uint8_t* const end = bytes + available;
+  size_t count = 0;
+  // An entry takes at least its type byte and a one-byte size.
+  while (count < limit && end - at >= 2 && at[0] == StandardCodecSerializer::kString) {
+    size_t length = at[1];
+    const uint8_t* text = at + 2;
+    if (length >= 254) {
+      const size_t header = SizeAt(at + 1, end - (at + 1), &length);
+      if (header == 0) break;
+      text = at + 1 + header;
+    }
+    if (length > static_cast<size_t>(end - text)) break;
+    at = text + length;
+    ++count;
+  }
+  *taken = at - bytes;
+  return count;
 }
 
 // Reads the string entries that come next in a list, up to the list's `size`, building each
-// straight in the list. Stops, with the stream at that entry, at the first entry that is not a
-// string or whose text runs past the message, which the caller then reads as any other entry.
+// straight in the list. The run is counted first, so the list grows once, to hold it exactly.
+// Stops, with the stream at that entry, at the first entry that is not a string or whose text
+// runs past the message, which the caller then reads as any other entry.
 void ReadStringRun(size_t size, ByteStreamReader* stream, EncodableList* list) {
-  const uint8_t* bytes = stream->next();
-  const size_t available = stream->remaining();
-  size_t at = 0;
-  while (list->size() < size) {
-    if (at >= available || bytes[at] != StandardCodecSerializer::kString) break;
-    const size_t body = at + 1;
-    size_t length = 0;
-    const size_t header = SizeAt(bytes + body, available - body, &length);
-    if (header == 0 || length > available - body - header) break;
-    MakeRoom(size, list);
-    list->emplace_back(std::in_place_type<std::string>,
-                       reinterpret_cast<const char*>(bytes + body + header), length);
-    at = body + header + length;
+  const uint8_t* at = stream->next();
+  size_t taken = 0;
+  const size_t count = CountStrings(at, stream->remaining(), size - list->size(), &taken);
+  if (count == 0) return;
+  MakeRoom(list->size() + count, size, list);
+  // Every header of the run was checked as it was counted.
+  const uint8_t* const end = at + taken;
+  for (size_t i = 0; i < count; ++i) {
+    size_t length = at[1];
+    const uint8_t* text = at + 2;
+    if (length >= 254) text = at + 1 + SizeAt(at + 1, end - (at + 1), &length);
+    list->emplace_back(std::in_place_type<std::string>, reinterpret_cast<const char*>(text),
+                       length);
+    at = text + length;
   }
-  stream->Skip(at);
+  stream->Skip(taken);
 }
 
 template <typename T>
@@ -193,22 +223,23 @@ EncodableValue StandardCodecSerializer::ReadList(ByteStreamReader* stream) const
     return EncodableValue();
   }
   EncodableList list;
-  // Room only for what a short list needs: a forged size at every level of a deeply nested
-  // message would otherwise reserve the message size many times over before a single entry is
-  // read. Once real entries fill that room, it grows eightfold (never past the size), so a long
-  // list moves its entries a few times rather than a dozen.
-  list.reserve(std::min(size, kListReserveLimit));
+  // Room is made only for entries the message can hold: a string run once it is counted, any
+  // other entry as it comes, never for more than the bytes left. A forged size at every level
+  // of a deeply nested message would otherwise reserve the message size many times over before
+  // a single entry is read. Other entries grow the list eightfold (never past the size), so a
+  // long list moves its entries a few times rather than a dozen.
   // Strings at this depth are accepted, as ReadValue would accept them.
   const bool strings_allowed = stream->depth() < kMaxDepth;
   while (list.size() < size && !stream->failed()) {
     // Strings, the most common entries, come in runs, which are built straight from the bytes.
-    if (strings_allowed) {
+    if (strings_allowed && stream->PeekByte() == kString) {
       ReadStringRun(size, stream, &list);
       if (list.size() == size) break;
     }
     // Everything else, and a string that does not fit, is read through ReadValue, so that
     // extensions, the depth bound and the failure report apply.
-    MakeRoom(size, &list);
+    // Every entry takes at least one byte, so no more can follow than there are bytes left.
+    MakeRoom(list.size() + 1, std::min(size, list.size() + stream->remaining()), &list);
     list.push_back(ReadValue(stream));
   }
   return EncodableValue(std::move(list));

@@ -58,5 +58,29 @@ TEST(StandardMessageCodecMemoryTest, NestedListsClaimingTheWholeMessageReserveLi
   EXPECT_LT(largest_request.load(), 2 * total);
 }
 
+TEST(StandardMessageCodecMemoryTest, ListClaimingTheWholeMessageReservesOnlyItsStrings) {
+  // One list claiming as many entries as there are bytes after its header, holding 5000 real
+  // strings before the message ends. Room grown by the claimed size rather than by the
+  // strings found would come to several times the message.
+  const size_t strings = 5000;
+  const size_t text = 40;
+  const size_t total = 6 + strings * (2 + text);
+  std::vector<uint8_t> bytes = {0x0c, 0xff};
+  const uint32_t claimed = static_cast<uint32_t>(total - 6);
+  bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&claimed),
+               reinterpret_cast<const uint8_t*>(&claimed) + 4);
+  for (size_t i = 0; i < strings; ++i) {
+    bytes.insert(bytes.end(), {0x07, static_cast<uint8_t>(text)});
+    bytes.resize(bytes.size() + text, 'x');
+  }
+
+  largest_request = 0;
+  tracking = true;
+  std::unique_ptr<EncodableValue> value = StandardMessageCodec::GetInstance().DecodeMessage(bytes);
+  tracking = false;
+  EXPECT_EQ(value, nullptr);
+  EXPECT_LT(largest_request.load(), 2 * total);
+}
+
 }  // namespace
 }  // namespace flutter

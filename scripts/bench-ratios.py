@@ -61,6 +61,8 @@ STARTUP_FLOORS = [
 # name, goal, key in startup.json
 STARTUP_RATIOS = [
     ("startup_to_window", 1.15, "startup_to_window"),
+    # The host over the bare window run from its bundle: the start-up work of the host's own.
+    ("startup_over_floor", 1.05, "startup_over_floor"),
     ("peak_memory", 1.25, "peak_memory"),
 ]
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Start-up of tilborn_app.exe under Wine beside the barest Win32 program that shows one window
-# (minimal_window.exe, stripped, with nothing but system libraries), measured in the same run,
-# interleaved: time from process creation to the window being shown (after the engine's first
-# frame) and peak memory with the window shown. Prints both medians and their ratios.
+# (minimal_window.exe, stripped, with nothing but system libraries), measured in the same run:
+# time from process creation to the window being shown (after the engine's first frame) and
+# peak memory with the window shown. Every round starts each program once, in a new random
+# order, on the one Wine desktop that the probe holds for the whole run; each ratio is the
+# median of the rounds' own ratios, printed with the middle half of them as its spread.
 #
 # A third program, bundle_window.exe, is the bare one run from the bundle with every module
 # the host loads and the two system calls it makes before its window: its ratio to the bare
@@ -11,8 +13,8 @@
 #
 # Everything runs from copies in a temporary folder, which is also the programs' working
 # directory, so that nothing is written into the bundle or the Windows build folder. With
-# TILBORN_BENCH_RESULTS set, the two ratios also go to $TILBORN_BENCH_RESULTS/startup.json.
-#   RUNS=15 scripts/startup-bench.sh
+# TILBORN_BENCH_RESULTS set, the ratios also go to $TILBORN_BENCH_RESULTS/startup.json.
+#   RUNS=31 scripts/startup-bench.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TILBORN_BUILD_DIR:-$root/build/windows}"
@@ -20,7 +22,7 @@ build="${TILBORN_BUILD_DIR:-$root/build/windows}"
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 wine_env="$root/scripts/wine-env.sh"
-runs="${RUNS:-15}"
+runs="${RUNS:-31}"
 
 say() { printf 'startup-bench: %s\n' "$*"; }
 windows_path() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); echo "Z:${p//\//\\}"; }
@@ -43,35 +45,53 @@ x86_64-w64-mingw32-strip --strip-all -o "$work/minimal/minimal_window.exe" \
   "$build/bin/minimal_window.exe"
 
 "$wine_env" start
-say "$runs runs of each program, interleaved, after one uncounted start of each"
+say "$runs rounds of the three programs in shuffled order, after one uncounted round"
 (cd "$work" && "$wine_env" run "$build/bin/window_probe.exe" startup "$runs" \
   "$(windows_path "$work/bundle/tilborn_app.exe")" \
   "$(windows_path "$work/bundle/bundle_window.exe")" \
   "$(windows_path "$work/minimal/minimal_window.exe")") >"$work/runs.txt"
 python3 - "$work/runs.txt" "${TILBORN_BENCH_RESULTS:-}" <<'PY'
 import json, os, re, statistics, sys
-times, peaks = {}, {}
-for line in open(sys.argv[1], encoding="utf-8"):
-    run = re.match(r"^(.*\.exe) ([0-9.]+) ([0-9]+)$", line.strip())
-    if run:
-        program = run.group(1).rsplit("\\", 1)[-1]
-        times.setdefault(program, []).append(float(run.group(2)))
-        peaks.setdefault(program, []).append(int(run.group(3)))
 app, floor, bare = "tilborn_app.exe", "bundle_window.exe", "minimal_window.exe"
-def ratio(figures, program):
-    return statistics.median(figures[program]) / statistics.median(figures[bare])
-print("startup-bench: medians of %d runs" % len(times[app]))
-print("startup-bench:                      to window   peak memory")
+# round -> program -> (milliseconds, peak bytes)
+rounds = {}
+for line in open(sys.argv[1], encoding="utf-8"):
+    run = re.match(r"^([0-9]+) (.*\.exe) ([0-9.]+) ([0-9]+)$", line.strip())
+    if run:
+        program = run.group(2).rsplit("\\", 1)[-1]
+        rounds.setdefault(run.group(1), {})[program] = (float(run.group(3)), int(run.group(4)))
+rounds = [figures for figures in rounds.values() if len(figures) == 3]
+
+def quartiles(values):
+    low, middle, high = statistics.quantiles(values, n=4, method="inclusive")
+    return middle, low, high
+
+def ratios(numerator, denominator, figure):
+    """One ratio per round: both programs ran in that round, a few seconds apart, so a load
+    that changes over the run cancels out of it."""
+    return quartiles([r[numerator][figure] / r[denominator][figure] for r in rounds])
+
+print("startup-bench: %d rounds; medians, with the middle half of the rounds in brackets" %
+      len(rounds))
+print("startup-bench:                      to window            peak memory")
 for program in (app, floor, bare):
-    print("startup-bench:   %-20s %8.1f ms  %8.1f MB" % (
-        program, statistics.median(times[program]), statistics.median(peaks[program]) / 2**20))
-print("startup-bench:   ratio                %8.2f     %8.2f" % (
-    ratio(times, app), ratio(peaks, app)))
-print("startup-bench:   floor (bundle)       %8.2f     %8.2f" % (
-    ratio(times, floor), ratio(peaks, floor)))
+    times = quartiles([r[program][0] for r in rounds])
+    peaks = quartiles([r[program][1] / 2**20 for r in rounds])
+    print("startup-bench:   %-20s %7.1f ms [%.1f-%.1f]  %6.1f MB [%.1f-%.1f]" % (
+        (program,) + times + peaks))
+figures = {}
+for name, numerator, denominator in (("ratio", app, bare), ("floor (bundle)", floor, bare),
+                                     ("over its floor", app, floor)):
+    times = ratios(numerator, denominator, 0)
+    peaks = ratios(numerator, denominator, 1)
+    figures[name] = (times[0], peaks[0])
+    print("startup-bench:   %-20s %7.3f    [%.3f-%.3f] %6.3f    [%.3f-%.3f]" % (
+        (name,) + times + peaks))
 if sys.argv[2]:
     with open(os.path.join(sys.argv[2], "startup.json"), "w", encoding="utf-8") as out:
-        json.dump({"startup_to_window": ratio(times, app), "peak_memory": ratio(peaks, app),
-                   "startup_to_window_floor": ratio(times, floor),
-                   "peak_memory_floor": ratio(peaks, floor)}, out)
+        json.dump({"startup_to_window": figures["ratio"][0],
+                   "peak_memory": figures["ratio"][1],
+                   "startup_to_window_floor": figures["floor (bundle)"][0],
+                   "peak_memory_floor": figures["floor (bundle)"][1],
+                   "startup_over_floor": figures["over its floor"][0]}, out)
 PY

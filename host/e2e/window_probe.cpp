@@ -5,20 +5,23 @@
 //                                          its title (UTF-8, as hex) and outer size to REPORT,
 //                                          or "none" when it was not shown in time
 //   window_probe close TIMEOUT_MS          closes the host's window as a user would
-//   window_probe startup RUNS EXE...       for each EXE in turn, RUNS times: starts it, times
-//                                          it until its first top-level window is visible,
-//                                          takes its peak memory with the window shown,
-//                                          closes that window and waits for the exit; prints
-//                                          "<EXE> <milliseconds> <peak bytes>" per run
+//   window_probe startup RUNS EXE...       RUNS rounds, each starting every EXE once in a new
+//                                          random order: starts it, times it until its first
+//                                          top-level window is visible, takes its peak memory
+//                                          with the window shown, closes that window and
+//                                          waits for the exit; prints
+//                                          "<round> <EXE> <milliseconds> <peak bytes>" per run
 
 #include <windows.h>
 // After windows.h, which it needs.
 #include <psapi.h>
 #include <share.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,7 +32,8 @@
 namespace {
 
 constexpr wchar_t kHostWindowClass[] = L"FLUTTER_RUNNER_WIN32_WINDOW";
-constexpr DWORD kPollMilliseconds = 2;
+// The finest wait the system timer gives: a start is timed to within about this much.
+constexpr DWORD kPollMilliseconds = 1;
 constexpr DWORD kExitWaitMilliseconds = 30000;
 // How long a started program keeps its window shown before its peak memory is taken, so that
 // the first frames are painted.
@@ -198,19 +202,26 @@ int Startup(int runs, const std::vector<std::wstring>& executables) {
                       nullptr, hidden_class.hInstance, nullptr) == nullptr) {
     return 1;
   }
-  // One start of each program that is not counted: it fills the file cache and starts Wine's
-  // own helpers, which every later start finds in place.
+  // Each round starts the programs in a new order, so that neither a slow moment of the
+  // machine nor what one program leaves behind for the next favours any of them.
+  std::vector<const std::wstring*> order;
+  for (const std::wstring& executable : executables) order.push_back(&executable);
+  LARGE_INTEGER seed;
+  QueryPerformanceCounter(&seed);
+  std::mt19937 shuffle(static_cast<std::mt19937::result_type>(seed.QuadPart));
+  // One round that is not counted: it fills the file cache and starts Wine's own helpers,
+  // which every later start finds in place.
   for (int run = -1; run < runs; ++run) {
-    // Interleaved, so that a slow moment of the machine affects every program alike.
-    for (const std::wstring& executable : executables) {
+    std::shuffle(order.begin(), order.end(), shuffle);
+    for (const std::wstring* executable : order) {
       const char* failure = "";
-      const std::optional<StartupFigures> figures = MeasureStartup(executable, &failure);
+      const std::optional<StartupFigures> figures = MeasureStartup(*executable, &failure);
       if (!figures) {
-        fprintf(stderr, "window_probe: %s %s\n", ToUtf8(executable).c_str(), failure);
+        fprintf(stderr, "window_probe: %s %s\n", ToUtf8(*executable).c_str(), failure);
         return 1;
       }
       if (run < 0) continue;
-      printf("%s %.2f %zu\n", ToUtf8(executable).c_str(), figures->milliseconds,
+      printf("%d %s %.2f %zu\n", run, ToUtf8(*executable).c_str(), figures->milliseconds,
              figures->peak_bytes);
       fflush(stdout);
     }
