@@ -32,6 +32,20 @@ void operator delete(void* block, size_t) noexcept { std::free(block); }
 namespace flutter {
 namespace {
 
+struct DecodeFootprint {
+  bool decoded;
+  size_t largest_allocation;
+};
+
+// Decodes `bytes` with the standard codec while recording the largest single allocation.
+DecodeFootprint DecodeTracked(const std::vector<uint8_t>& bytes) {
+  largest_request = 0;
+  tracking = true;
+  std::unique_ptr<EncodableValue> value = StandardMessageCodec::GetInstance().DecodeMessage(bytes);
+  tracking = false;
+  return {value != nullptr, largest_request.load()};
+}
+
 TEST(StandardMessageCodecMemoryTest, NestedListsClaimingTheWholeMessageReserveLittle) {
   // 200 nested lists, each claiming as many entries as there are bytes after its header, and
   // innermost one long string. Room reserved per claimed entry would come to the message
@@ -50,12 +64,9 @@ TEST(StandardMessageCodecMemoryTest, NestedListsClaimingTheWholeMessageReserveLi
                {0x07, 0xfe, static_cast<uint8_t>(text), static_cast<uint8_t>(text >> 8)});
   bytes.resize(total, 'x');
 
-  largest_request = 0;
-  tracking = true;
-  std::unique_ptr<EncodableValue> value = StandardMessageCodec::GetInstance().DecodeMessage(bytes);
-  tracking = false;
-  EXPECT_EQ(value, nullptr);
-  EXPECT_LT(largest_request.load(), 2 * total);
+  const DecodeFootprint footprint = DecodeTracked(bytes);
+  EXPECT_FALSE(footprint.decoded);
+  EXPECT_LT(footprint.largest_allocation, 2 * total);
 }
 
 TEST(StandardMessageCodecMemoryTest, ListClaimingTheWholeMessageReservesOnlyItsStrings) {
@@ -74,12 +85,9 @@ TEST(StandardMessageCodecMemoryTest, ListClaimingTheWholeMessageReservesOnlyItsS
     bytes.resize(bytes.size() + text, 'x');
   }
 
-  largest_request = 0;
-  tracking = true;
-  std::unique_ptr<EncodableValue> value = StandardMessageCodec::GetInstance().DecodeMessage(bytes);
-  tracking = false;
-  EXPECT_EQ(value, nullptr);
-  EXPECT_LT(largest_request.load(), 2 * total);
+  const DecodeFootprint footprint = DecodeTracked(bytes);
+  EXPECT_FALSE(footprint.decoded);
+  EXPECT_LT(footprint.largest_allocation, 2 * total);
 }
 
 }  // namespace
