@@ -91,21 +91,26 @@ class ViewTest : public EmbeddingTest {
   std::unique_ptr<flutter::FlutterViewController> controller_;
 };
 
-TEST_F(ViewTest, AQuitBeforeTheHostEmbedsTheViewLeavesTheViewAndItsParkingStanding) {
+bool IsMessageOnlyWindow(HWND window) {
+  for (HWND found = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); found != nullptr;
+       found = FindWindowExW(HWND_MESSAGE, found, nullptr, nullptr)) {
+    if (found == window) return true;
+  }
+  return false;
+}
+
+TEST_F(ViewTest, AQuitBeforeTheHostEmbedsTheViewLeavesTheWaitingViewStanding) {
   Start("quit\n");
   const HWND view = controller_->view()->GetNativeWindow();
-  const HWND parking = GetAncestor(view, GA_ROOT);
-  ASSERT_NE(parking, nullptr);
-  // The quit asks the view's root window to close; nothing else arrives meanwhile.
+  EXPECT_TRUE(IsMessageOnlyWindow(view));
+  // Nothing arrives meanwhile: the quit finds no top-level window to close.
   EXPECT_FALSE(PumpUntil([] { return false; }, 500));
   EXPECT_TRUE(IsWindow(view));
-  EXPECT_TRUE(IsWindow(parking));
-  EXPECT_EQ(GetAncestor(view, GA_ROOT), parking);
+  EXPECT_TRUE(IsMessageOnlyWindow(view));
 
-  // Parking is still there for the next view.
   flutter::FlutterViewController next(200, 100, flutter::EngineProject(bundle_->data_folder()));
   ASSERT_NE(next.view(), nullptr);
-  EXPECT_TRUE(IsWindow(next.view()->GetNativeWindow()));
+  EXPECT_TRUE(IsMessageOnlyWindow(next.view()->GetNativeWindow()));
 }
 
 TEST_F(ViewTest, NextFrameCallbackRunsOnceAfterTheNextFrame) {

@@ -16,7 +16,6 @@ namespace embedding {
 namespace {
 
 constexpr wchar_t kViewClass[] = L"TILBORN_STANDIN_FLUTTER_VIEW";
-constexpr wchar_t kParkingClass[] = L"TILBORN_STANDIN_FLUTTER_PARKING";
 constexpr UINT kFrameMessage = WM_APP + 1;
 constexpr UINT kTurnMessage = WM_APP + 2;
 constexpr UINT kTasksMessage = WM_APP + 3;
@@ -24,13 +23,6 @@ constexpr UINT_PTR kTurnTimer = 1;
 constexpr size_t kMaxLines = 200;
 
 HINSTANCE ModuleInstance() { return reinterpret_cast<HINSTANCE>(&__ImageBase); }
-
-// Until the host makes it a child of its own window, the view waits in this message-only
-// window, which ignores WM_CLOSE so that a peer's `quit` cannot destroy it.
-LRESULT CALLBACK ParkingProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_CLOSE) return 0;
-  return DefWindowProcW(hwnd, message, wparam, lparam);
-}
 
 win32::UniqueFont MessageFont() {
   NONCLIENTMETRICSW metrics{};
@@ -45,30 +37,24 @@ win32::UniqueFont MessageFont() {
 
 std::unique_ptr<ViewWindow> ViewWindow::Create(int width, int height, Engine* engine) {
   // Registered once for the process, like every class of a DLL that may make many views.
-  static const bool classes_registered = [] {
+  static const bool class_registered = [] {
     WNDCLASSW view_class{};
     view_class.style = CS_HREDRAW | CS_VREDRAW;
     view_class.lpfnWndProc = ViewWindow::WindowProc;
     view_class.hInstance = ModuleInstance();
     view_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     view_class.lpszClassName = kViewClass;
-    WNDCLASSW parking_class{};
-    parking_class.lpfnWndProc = ParkingProc;
-    parking_class.hInstance = ModuleInstance();
-    parking_class.lpszClassName = kParkingClass;
-    return RegisterClassW(&view_class) != 0 && RegisterClassW(&parking_class) != 0;
+    return RegisterClassW(&view_class) != 0;
   }();
-  if (!classes_registered) return nullptr;
+  if (!class_registered) return nullptr;
 
   std::unique_ptr<ViewWindow> view(new ViewWindow(engine));
-  // Message-only: nothing to show and nothing for the windowing system to make, so parking
-  // costs next to nothing next to a hidden top-level window.
-  view->parking_.reset(CreateWindowExW(0, kParkingClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                       ModuleInstance(), nullptr));
-  if (!view->parking_) return nullptr;
-  HWND child =
-      CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, width,
-                      height, view->parking_.get(), nullptr, ModuleInstance(), view.get());
+  // Until the host makes it a child of its own window, the view waits as a message-only
+  // window: nothing for the windowing system to show or make. That is also cheaper than a
+  // separate parking window to hold it (one window fewer to make, and SetParent then moves
+  // it out of no visible parent), which shows in the time to the host's first window.
+  HWND child = CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
+                               width, height, HWND_MESSAGE, nullptr, ModuleInstance(), view.get());
   if (child == nullptr) return nullptr;
   view->view_.reset(child);
   view->font_ = MessageFont();
@@ -78,7 +64,6 @@ std::unique_ptr<ViewWindow> ViewWindow::Create(int width, int height, Engine* en
 ViewWindow::~ViewWindow() {
   engine_ = nullptr;
   view_.reset();
-  parking_.reset();
 }
 
 void ViewWindow::RequestFrame() {
@@ -111,8 +96,9 @@ void ViewWindow::ScheduleTurn(unsigned delay_ms) {
 }
 
 void ViewWindow::CloseRootWindow() {
+  // While the view still waits for the host it is its own root: a `quit` then closes nothing.
   HWND root = GetAncestor(hwnd_, GA_ROOT);
-  if (root != nullptr) PostMessageW(root, WM_CLOSE, 0, 0);
+  if (root != nullptr && root != hwnd_) PostMessageW(root, WM_CLOSE, 0, 0);
 }
 
 void ViewWindow::ReloadFont() {

@@ -16,7 +16,7 @@ class Engine;
 
 // The engine's view: a child window that paints frames with GDI (the title of its top-level
 // window and what the Dart side saw) and drives the engine from inside the message loop. Until the
-// host embeds it, it waits in a message-only parking window.
+// host embeds it, it waits as a message-only window.
 class ViewWindow {
  public:
   // Null when the window cannot be made.
@@ -54,8 +54,6 @@ class ViewWindow {
   void Paint();
 
   Engine* engine_;
-  // Declared before the view so that the view is destroyed first.
-  win32::UniqueWindow parking_;
   win32::UniqueWindow view_;
   HWND hwnd_ = nullptr;  // view_, readable from any thread
   win32::UniqueFont font_;
