@@ -31,27 +31,6 @@ bool IsNumberOfHexDigits(std::string_view text) {
   return at > exponent && at == text.size();
 }
 
-// The bytes after `hex:`; on failure, where in `digits` and what was expected.
-bool ParseHexDigits(std::string_view digits, std::vector<uint8_t>* bytes, NotationError* error) {
-  const auto fail = [&](size_t at, const char* expected) {
-    error->offset = at;
-    error->expected = expected;
-    return false;
-  };
-  const auto is_hex = [&](size_t at) {
-    const char c = digits[at];
-    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-  };
-  if (digits.empty()) return fail(0, "two hex digits");
-  for (size_t at = 0; at < digits.size(); at += 2) {
-    if (!is_hex(at)) return fail(at, "two hex digits");
-    if (at + 1 >= digits.size() || !is_hex(at + 1)) {
-      return fail(at + 1, "the second hex digit of a byte");
-    }
-  }
-  return ParseHex(digits, bytes);
-}
-
 }  // namespace
 
 std::string MessageText(const uint8_t* data, size_t size) {
@@ -76,7 +55,7 @@ bool ParseMessageText(std::string_view text, std::vector<uint8_t>* message, Nota
   message->clear();
   if (text == "-") return true;
   if (text.substr(0, kHexPrefix.size()) == kHexPrefix) {
-    if (ParseHexDigits(text.substr(kHexPrefix.size()), message, error)) return true;
+    if (ParseHex(text.substr(kHexPrefix.size()), message, error)) return true;
     error->offset += kHexPrefix.size();
     return false;
   }

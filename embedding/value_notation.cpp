@@ -793,14 +793,22 @@ std::string VisibleText(std::string_view text) {
   return visible;
 }
 
-bool ParseHex(std::string_view text, std::vector<uint8_t>* bytes) {
-  if (text.empty() || text.size() % 2 != 0) return false;
+bool ParseHex(std::string_view text, std::vector<uint8_t>* bytes, NotationError* error) {
+  const auto fail = [error](size_t at, const char* expected) {
+    if (error != nullptr) {
+      error->offset = at;
+      error->expected = expected;
+    }
+    return false;
+  };
+  if (text.empty()) return fail(0, "two hex digits");
   std::vector<uint8_t> read;
   read.reserve(text.size() / 2);
   for (size_t i = 0; i < text.size(); i += 2) {
     const int high = HexValue(text[i]);
-    const int low = HexValue(text[i + 1]);
-    if (high < 0 || low < 0) return false;
+    if (high < 0) return fail(i, "two hex digits");
+    const int low = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
+    if (low < 0) return fail(i + 1, "the second hex digit of a byte");
     read.push_back(static_cast<uint8_t>(high * 16 + low));
   }
   *bytes = std::move(read);

@@ -48,8 +48,9 @@ bool ParseValue(std::string_view text, flutter::EncodableValue* value, NotationE
 std::string VisibleText(std::string_view text);
 
 // The bytes that `text` writes as pairs of hex digits (any case, nothing between them); false
-// for any other text, the empty one included.
-bool ParseHex(std::string_view text, std::vector<uint8_t>* bytes);
+// for any other text, the empty one included, saying in `error` (where given) where and what
+// was expected.
+bool ParseHex(std::string_view text, std::vector<uint8_t>* bytes, NotationError* error = nullptr);
 
 }  // namespace embedding
 
