@@ -27,9 +27,16 @@ string(CONCAT _tilborn_flags
   " -imsvc ${_tilborn_root}/cmake/msvc-check/include"
   " -imsvc ${_tilborn_wine_include}/msvcrt -imsvc ${_tilborn_wine_include}/windows"
   " /DWINE_UNICODE_NATIVE /FI${_tilborn_root}/cmake/msvc-check/wine_sdk_gaps.h")
-set(CMAKE_C_FLAGS_INIT "${_tilborn_flags}")
+# clang-cl's /W4 is clang's -Wall -Wextra, which leaves out warnings that Microsoft's compiler
+# gives at /W4; these are the nearest clang has, so that what would stop a Visual Studio build
+# under /WX stops this check first: a name hiding another (C4456 to C4459), a conversion that
+# may lose data (C4244, C4267), and unreachable code (C4702).
+string(CONCAT _tilborn_cl_w4
+  " -Wshadow-all -Wshorten-64-to-32 -Wimplicit-int-conversion -Wfloat-conversion"
+  " -Wimplicit-float-conversion -Wunreachable-code -Wunreachable-code-return")
+set(CMAKE_C_FLAGS_INIT "${_tilborn_flags}${_tilborn_cl_w4}")
 set(CMAKE_CXX_FLAGS_INIT
-    "-imsvc /usr/lib/llvm-14/include/c++/v1 ${_tilborn_flags} /D_LIBCPP_NO_VCRUNTIME")
+    "-imsvc /usr/lib/llvm-14/include/c++/v1 ${_tilborn_flags}${_tilborn_cl_w4} /D_LIBCPP_NO_VCRUNTIME")
 set(CMAKE_RC_FLAGS_INIT "/I ${_tilborn_wine_include}/windows")
 
 set(CMAKE_FIND_ROOT_PATH "${_tilborn_root}/build/deps/windows")

@@ -444,10 +444,10 @@ bool ToStandard(const EncodableValue& value, EncodableValue* standard) {
   };
   if (const double* number = std::get_if<double>(&value)) {
     if (std::isnan(*number)) return false;
-  } else if (const auto* numbers = std::get_if<std::vector<double>>(&value)) {
-    if (!no_nan(*numbers)) return false;
-  } else if (const auto* numbers = std::get_if<std::vector<float>>(&value)) {
-    if (!no_nan(*numbers)) return false;
+  } else if (const auto* float64s = std::get_if<std::vector<double>>(&value)) {
+    if (!no_nan(*float64s)) return false;
+  } else if (const auto* float32s = std::get_if<std::vector<float>>(&value)) {
+    if (!no_nan(*float32s)) return false;
   } else if (const auto* list = std::get_if<EncodableList>(&value)) {
     EncodableList converted(list->size());
     for (size_t i = 0; i < list->size(); ++i) {

@@ -496,7 +496,7 @@ class Parser {
   template <typename T>
   bool FloatOf(const NumberToken& token, T* number) const {
     if (token.not_a_number) {
-      *number = std::copysign(std::numeric_limits<T>::quiet_NaN(), token.negative ? -1 : 1);
+      *number = std::copysign(std::numeric_limits<T>::quiet_NaN(), token.negative ? T{-1} : T{1});
       return true;
     }
     if (token.infinity) {
@@ -547,9 +547,11 @@ class Parser {
       const char* range = sizeof(T) == 4 ? kInt32Range : kInt64Range;
       int64_t integer = 0;
       if (!token.integer || !IntegerOf(token, &integer)) return FailAt(token.start, range);
-      if (sizeof(T) == 4 && (token.long_suffix || integer < std::numeric_limits<T>::min() ||
-                             integer > std::numeric_limits<T>::max())) {
-        return FailAt(token.start, range);
+      if constexpr (sizeof(T) == 4) {
+        if (token.long_suffix || integer < std::numeric_limits<T>::min() ||
+            integer > std::numeric_limits<T>::max()) {
+          return FailAt(token.start, range);
+        }
       }
       *number = static_cast<T>(integer);
     }

@@ -249,30 +249,30 @@ void StandardCodecSerializer::WriteValue(const EncodableValue& value,
                                          ByteStreamWriter* stream) const {
   if (const auto* flag = std::get_if<bool>(&value)) {
     stream->WriteByte(*flag ? kTrue : kFalse);
-  } else if (const auto* number = std::get_if<int32_t>(&value)) {
+  } else if (const auto* int32 = std::get_if<int32_t>(&value)) {
     stream->WriteByte(kInt32);
-    stream->WriteInt32(*number);
-  } else if (const auto* number = std::get_if<int64_t>(&value)) {
+    stream->WriteInt32(*int32);
+  } else if (const auto* int64 = std::get_if<int64_t>(&value)) {
     stream->WriteByte(kInt64);
-    stream->WriteInt64(*number);
-  } else if (const auto* number = std::get_if<double>(&value)) {
+    stream->WriteInt64(*int64);
+  } else if (const auto* float64 = std::get_if<double>(&value)) {
     stream->WriteByte(kFloat64);
     stream->WriteAlignment(8);
-    stream->WriteDouble(*number);
+    stream->WriteDouble(*float64);
   } else if (const auto* text = std::get_if<std::string>(&value)) {
     stream->WriteByte(kString);
     WriteSize(text->size(), stream);
     stream->WriteBytes(text->data(), text->size());
   } else if (const auto* bytes = std::get_if<std::vector<uint8_t>>(&value)) {
     WriteNumberList(kUInt8List, *bytes, 1, stream, &WriteSize);
-  } else if (const auto* numbers = std::get_if<std::vector<int32_t>>(&value)) {
-    WriteNumberList(kInt32List, *numbers, 4, stream, &WriteSize);
-  } else if (const auto* numbers = std::get_if<std::vector<int64_t>>(&value)) {
-    WriteNumberList(kInt64List, *numbers, 8, stream, &WriteSize);
-  } else if (const auto* numbers = std::get_if<std::vector<double>>(&value)) {
-    WriteNumberList(kFloat64List, *numbers, 8, stream, &WriteSize);
-  } else if (const auto* numbers = std::get_if<std::vector<float>>(&value)) {
-    WriteNumberList(kFloat32List, *numbers, 4, stream, &WriteSize);
+  } else if (const auto* int32s = std::get_if<std::vector<int32_t>>(&value)) {
+    WriteNumberList(kInt32List, *int32s, 4, stream, &WriteSize);
+  } else if (const auto* int64s = std::get_if<std::vector<int64_t>>(&value)) {
+    WriteNumberList(kInt64List, *int64s, 8, stream, &WriteSize);
+  } else if (const auto* float64s = std::get_if<std::vector<double>>(&value)) {
+    WriteNumberList(kFloat64List, *float64s, 8, stream, &WriteSize);
+  } else if (const auto* float32s = std::get_if<std::vector<float>>(&value)) {
+    WriteNumberList(kFloat32List, *float32s, 4, stream, &WriteSize);
   } else if (const auto* list = std::get_if<EncodableList>(&value)) {
     stream->WriteByte(kList);
     WriteSize(list->size(), stream);

@@ -13,6 +13,7 @@
 #include "embedding/test_bundle.h"
 #include "embedding/test_loop.h"
 #include "flutter/engine_project.h"
+#include "host/private_current_user.h"
 #include "host/win32_calls.h"
 
 namespace {
@@ -99,6 +100,7 @@ class CapturedStandardError {
   std::FILE* file_ = nullptr;
 };
 
+// The windows read the theme from a private copy of the user's settings.
 class FlutterWindowTest : public ::testing::Test {
  protected:
   FlutterWindowTest() {
@@ -114,6 +116,7 @@ class FlutterWindowTest : public ::testing::Test {
     };
   }
   ~FlutterWindowTest() override { FlutterDesktopTestingReset(); }
+  void SetUp() override { ASSERT_TRUE(private_user_.active()); }
 
   // A project over a bundle whose peer does nothing.
   flutter::EngineProject Project() { return flutter::EngineProject(bundle_.data_folder()); }
@@ -123,6 +126,7 @@ class FlutterWindowTest : public ::testing::Test {
   std::vector<UINT> default_messages;
 
  private:
+  PrivateCurrentUser private_user_;
   embedding::TestBundle bundle_{"# no steps\n"};
   ScopedWin32Calls calls_;
 };

@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/private_current_user.h"
 #include "host/scoped_registry_value.h"
 #include "host/win32_calls.h"
 
@@ -91,7 +93,9 @@ struct AttributeCall {
   DWORD size;
 };
 
-// Records the quit messages and dark-mode attributes that the window code asks for.
+// Records the quit messages and dark-mode attributes that the window code asks for. The theme
+// the windows read, and the one the tests set, is that of a private copy of the user's
+// settings.
 class Win32WindowTest : public ::testing::Test {
  protected:
   Win32WindowTest() {
@@ -138,6 +142,7 @@ class Win32WindowTest : public ::testing::Test {
       DestroyWindow(holder_);
     }
   }
+  void SetUp() override { ASSERT_TRUE(private_user_.active()); }
 
   static constexpr LRESULT kApplicationResult = 0x5EED;
   std::vector<int> quit_codes;
@@ -145,6 +150,7 @@ class Win32WindowTest : public ::testing::Test {
   std::vector<DefaultCall> default_calls;
 
  private:
+  PrivateCurrentUser private_user_;
   ScopedWin32Calls calls_;
   HWND holder_ = nullptr;
 };
@@ -182,8 +188,12 @@ TEST_F(Win32WindowTest, OpenCreatesTheWindowHiddenAndRevealShowsIt) {
   EXPECT_STREQ(title, kTitle);
   EXPECT_EQ(GetWindowLongW(handle, GWL_STYLE) & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
   EXPECT_EQ(GetParent(handle), nullptr);
-  // The test program is not DPI-scaled (96), so the outer rectangle is the logical one.
-  EXPECT_EQ(Describe(WindowBounds(handle)), Describe(RECT{10, 10, 1190, 710}));
+  // The test program is not DPI-scaled (96), so the outer rectangle is the logical one, as
+  // far as the desktop allows: creation limits a window to the largest size the user could
+  // drag it to (on a 1024 x 768 desktop, narrower than 1180).
+  const LONG width = (std::min)(LONG{1180}, static_cast<LONG>(GetSystemMetrics(SM_CXMAXTRACK)));
+  const LONG height = (std::min)(LONG{700}, static_cast<LONG>(GetSystemMetrics(SM_CYMAXTRACK)));
+  EXPECT_EQ(Describe(WindowBounds(handle)), Describe(RECT{10, 10, 10 + width, 10 + height}));
 
   EXPECT_FALSE(window.Reveal());
   EXPECT_TRUE(IsWindowVisible(handle));

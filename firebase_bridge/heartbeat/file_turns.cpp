@@ -26,11 +26,13 @@ std::shared_ptr<std::mutex> FileTurns::LockFor(const NativePath& path) {
   std::weak_ptr<std::mutex>& entry = locks.by_path[path];
   if (std::shared_ptr<std::mutex> shared = entry.lock()) return shared;
   std::shared_ptr<std::mutex> made(new std::mutex(), [path](std::mutex* file_lock) {
-    Locks& locks = AllLocks();
-    std::lock_guard<std::mutex> guard(locks.lock);
+    // Runs when the last holder lets go, long after LockFor returned: it takes the table's
+    // lock anew.
+    Locks& table = AllLocks();
+    std::lock_guard<std::mutex> table_guard(table.lock);
     // The path may have a new lock by now, made after this one's last holder let go.
-    const auto found = locks.by_path.find(path);
-    if (found != locks.by_path.end() && found->second.expired()) locks.by_path.erase(found);
+    const auto found = table.by_path.find(path);
+    if (found != table.by_path.end() && found->second.expired()) table.by_path.erase(found);
     delete file_lock;
   });
   entry = made;

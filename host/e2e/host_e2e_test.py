@@ -23,6 +23,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import heartbeat_file  # noqa: E402
 import standard_codec as codec  # noqa: E402
+import wine_prefix  # noqa: E402
 from standard_codec import Int32, Options, Response  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -58,7 +59,7 @@ class Sandbox:
         self.work = os.path.join(self.folder, "work")
         self.local_app_data = os.path.join(self.folder, "LocalAppData")
         self.prefix = os.path.join(self.folder, "prefix")
-        self.env = dict(os.environ, TILBORN_WINEPREFIX=self.prefix)
+        self.env = wine_prefix.environment(self.prefix)
         try:
             self._prepare(dpi)
         except BaseException:
@@ -69,25 +70,13 @@ class Sandbox:
         shutil.copytree(BUNDLE, self.bundle)
         os.makedirs(self.work)
         os.makedirs(self.local_app_data)
-        self._make_prefix()
-        # Boot the prefix's background processes with their output going nowhere, so that they
-        # do not hold the pipes of the program under test open.
-        subprocess.run([WINE_ENV, "start"], env=self.env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
-                       timeout=RUN_TIMEOUT)
+        wine_prefix.make(self.prefix)
+        wine_prefix.start(self.prefix)
         self.registry("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\"
                       "User Shell Folders", "Local AppData", "REG_EXPAND_SZ",
                       windows_path(self.local_app_data))
         if dpi is not None:
             self.registry("HKCU\\Control Panel\\Desktop", "LogPixels", "REG_DWORD", str(dpi))
-
-    def _make_prefix(self):
-        shared = os.environ.get("TILBORN_WINEPREFIX", os.path.join(ROOT, "build", "wine"))
-        os.makedirs(os.path.join(self.prefix, "dosdevices"))
-        for name in ("system.reg", "user.reg", "userdef.reg", ".update-timestamp"):
-            shutil.copy2(os.path.join(shared, name), self.prefix)
-        os.symlink(os.path.join(shared, "drive_c"), os.path.join(self.prefix, "dosdevices", "c:"))
-        os.symlink("/", os.path.join(self.prefix, "dosdevices", "z:"))
 
     def registry(self, key, name, kind, data):
         subprocess.run([WINE_ENV, "run", "reg", "add", key, "/v", name, "/t", kind, "/d", data,
@@ -133,8 +122,7 @@ class Sandbox:
         return result
 
     def close(self):
-        subprocess.run([WINE_ENV, "stop"], env=self.env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
+        wine_prefix.stop(self.prefix)
         shutil.rmtree(self.folder, ignore_errors=True)
 
 

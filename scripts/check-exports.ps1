@@ -1,0 +1,28 @@
+# Checks the export table of a tilborn_app.exe linked by Microsoft's toolchain: exactly the two
+# entry points of host\tilborn_app_msvc.def, under the same decorated names and ordinals.
+# Run from a Developer PowerShell (where dumpbin is on the PATH) at the repository's root:
+#   scripts\check-exports.ps1 build\windows-msvc\bundle\Release\tilborn_app.exe
+param([Parameter(Mandatory = $true)][string]$Executable)
+$ErrorActionPreference = 'Stop'
+
+$definitions = Join-Path $PSScriptRoot '..\host\tilborn_app_msvc.def'
+$expected = @(Get-Content $definitions |
+    Where-Object { $_ -match '^\s+(\S+)\s+@(\d+)\s*$' } |
+    ForEach-Object { "$($Matches[2]) $($Matches[1])" })
+
+if (-not (Get-Command dumpbin -ErrorAction SilentlyContinue)) {
+    throw 'dumpbin is not on the PATH: run this from a Developer PowerShell for Visual Studio.'
+}
+$listing = & dumpbin /nologo /exports $Executable
+if ($LASTEXITCODE -ne 0) { throw "dumpbin failed on $Executable" }
+# Rows of the table: ordinal, hint, RVA, name.
+$actual = @($listing |
+    Where-Object { $_ -match '^\s+(\d+)\s+[0-9A-F]+\s+[0-9A-F]{8}\s+(\S+)' } |
+    ForEach-Object { "$($Matches[1]) $($Matches[2])" })
+
+if ($expected.Count -ne 2 -or (Compare-Object $expected $actual)) {
+    Write-Host "expected exports (ordinal name):"; $expected | ForEach-Object { Write-Host "  $_" }
+    Write-Host "found:"; $actual | ForEach-Object { Write-Host "  $_" }
+    throw "the export table of $Executable differs from host\tilborn_app_msvc.def"
+}
+Write-Host "check-exports: $Executable exports exactly the two entry points at ordinals 1 and 2"
