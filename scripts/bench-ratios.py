@@ -8,8 +8,13 @@ and, for the measures whose work has a part no change can remove, one line with 
     floor <name> <value>
 
 Each value divides a figure by its baseline measured in the same run: the median CPU time of
-two Google Benchmark runs (JSON files written by scripts/bench.sh), or the start-up figures
-that scripts/startup-bench.sh wrote. A measure that was not run shows the value "nan".
+two Google Benchmark runs (JSON files written by scripts/bench.sh), a ratio that a benchmark
+took itself by timing the measure and its baseline in turns within every iteration (read from
+its counters, median over the repetitions), or the start-up figures that
+scripts/startup-bench.sh wrote. A measure that was not run shows the value "nan". The paired
+ratios also print how wide the middle half of their iterations lies:
+
+    spread <name> <value>
 
 Usage: bench-ratios.py RESULTS_FOLDER
 """
@@ -30,9 +35,6 @@ BENCHMARK_RATIOS = [
     ("decode_float64_vs_memcpy", 1.15,
      ("flutter_codec_bench", "Decode/float64_list_1MiB"),
      ("flutter_codec_bench", "baseline_memcpy_1MiB")),
-    ("decode_strings_vs_vector", 1.5,
-     ("flutter_codec_bench", "Decode/string_list_10000"),
-     ("flutter_codec_bench", "baseline_string_vector_10000")),
     ("initialize_app_vs_codec", 2.0,
      ("firebase_channel_bench", "initialize_app_existing_app"),
      ("firebase_channel_bench", "baseline_decode_encode")),
@@ -47,9 +49,22 @@ FLOOR_RATIOS = [
     ("config_load_vs_json",
      ("config_bench", "floor_read_and_json_parse_typical_files"),
      ("config_bench", "baseline_json_parse_typical_files")),
+]
+
+# Ratios that a benchmark takes itself, pairing the measure with its baseline within every
+# iteration (the string list's decode and its yardsticks), read from its counters:
+# name, goal or None for a reading only, (program, benchmark, counter), spread counter or None.
+PAIRED_RATIOS = [
+    ("decode_strings_vs_floor", 1.15,
+     ("flutter_codec_bench", "paired_string_list_10000", "decode_over_floor"),
+     "decode_over_floor_spread"),
+    ("decode_strings_vs_vector", 1.5,
+     ("flutter_codec_bench", "paired_string_list_10000", "decode_over_vector"), None),
+]
+# The same, for floors: name, (program, benchmark, counter).
+PAIRED_FLOORS = [
     ("decode_strings_vs_vector",
-     ("flutter_codec_bench", "floor_encodable_list_10000"),
-     ("flutter_codec_bench", "baseline_string_vector_10000")),
+     ("flutter_codec_bench", "paired_string_list_10000", "floor_over_vector")),
 ]
 
 # name, key in startup.json
@@ -62,7 +77,7 @@ STARTUP_FLOORS = [
 STARTUP_RATIOS = [
     ("startup_to_window", 1.15, "startup_to_window"),
     # The host over the bare window run from its bundle: the start-up work of the host's own.
-    ("startup_over_floor", 1.05, "startup_over_floor"),
+    ("startup_over_floor", 1.02, "startup_over_floor"),
     ("peak_memory", 1.25, "peak_memory"),
 ]
 
@@ -70,7 +85,8 @@ TIME_UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
 def medians(folder, program):
-    """Median CPU time in seconds of every benchmark of one program's JSON output."""
+    """The median run of every benchmark of one program's JSON output: its CPU time in
+    seconds and its counters."""
     path = os.path.join(folder, program + ".json")
     if not os.path.exists(path):
         return {}
@@ -84,7 +100,7 @@ def medians(folder, program):
         if run.get("error_occurred"):
             continue
         name = run.get("run_name", run["name"])
-        found[name] = run["cpu_time"] * TIME_UNITS[run.get("time_unit", "ns")]
+        found[name] = dict(run, seconds=run["cpu_time"] * TIME_UNITS[run.get("time_unit", "ns")])
     return found
 
 
@@ -103,10 +119,16 @@ class Results:
             return math.nan
         return value / base
 
-    def median(self, program, benchmark):
+    def median(self, program, benchmark, field="seconds"):
+        """A field of a benchmark's median run (its CPU time, or a counter); None when the
+        benchmark or the field is missing."""
         if program not in self.programs:
             self.programs[program] = medians(self.folder, program)
-        return self.programs[program].get(benchmark)
+        return self.programs[program].get(benchmark, {}).get(field)
+
+    def counter(self, program, benchmark, counter):
+        value = self.median(program, benchmark, counter)
+        return math.nan if value is None else value
 
 
 def main():
@@ -122,12 +144,22 @@ def main():
     results = Results(folder)
     for name, goal, measure, baseline in BENCHMARK_RATIOS:
         lines.append((name, results.ratio(measure, baseline), goal))
+    spreads = []
+    for name, goal, measure, spread in PAIRED_RATIOS:
+        lines.append((name, results.counter(*measure), goal))
+        if spread:
+            spreads.append((name, results.counter(measure[0], measure[1], spread)))
     for name, value, goal in lines:
         print("ratio %s %.2f goal %.2f" % (name, value, goal))
     for name, key in STARTUP_FLOORS:
         print("floor %s %.2f" % (name, startup.get(key, math.nan)))
     for name, measure, baseline in FLOOR_RATIOS:
         print("floor %s %.2f" % (name, results.ratio(measure, baseline)))
+    for name, measure in PAIRED_FLOORS:
+        print("floor %s %.2f" % (name, results.counter(*measure)))
+    # The middle half of a paired ratio's iterations lies within this width.
+    for name, value in spreads:
+        print("spread %s %.2f" % (name, value))
 
 
 if __name__ == "__main__":

@@ -13,16 +13,28 @@ inline LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPAR
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
+// What a yardstick's window has beyond the bare one.
+struct Extras {
+  // The class's icon (RegisterClassW derives the small icon from it).
+  HICON icon = nullptr;
+  // A child window filling the client area, focused before the window is shown: focusing it
+  // activates the still hidden window and loads the input method, as a host that embeds its
+  // content must.
+  bool focused_child = false;
+};
+
 // The one window of the start-up benchmark's yardsticks, as the plain Win32 program template
 // makes it: registers `class_name`, opens the window with `title`, shows it and runs the
 // message loop until it is closed. Its class paints the client area in the system's window
 // colour: a window that never draws a pixel would also never get the drawing surface (3 MB at
 // this size) that every window showing something has, and would flatter the yardstick.
 // Returns the exit code: 0 once the window is closed, 1 when it could not be made.
-inline int Run(HINSTANCE instance, const wchar_t* class_name, const wchar_t* title) {
+inline int Run(HINSTANCE instance, const wchar_t* class_name, const wchar_t* title,
+               const Extras& extras = Extras()) {
   WNDCLASSW window_class = {};
   window_class.lpfnWndProc = Procedure;
   window_class.hInstance = instance;
+  window_class.hIcon = extras.icon;
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   window_class.lpszClassName = class_name;
@@ -30,6 +42,14 @@ inline int Run(HINSTANCE instance, const wchar_t* class_name, const wchar_t* tit
   HWND window = CreateWindowExW(0, class_name, title, WS_OVERLAPPEDWINDOW, 10, 10, 1180, 700,
                                 nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return 1;
+  if (extras.focused_child) {
+    RECT client{};
+    GetClientRect(window, &client);
+    HWND child = CreateWindowExW(0, class_name, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
+                                 client.right, client.bottom, window, nullptr, instance, nullptr);
+    if (child == nullptr) return 1;
+    SetFocus(child);
+  }
   ShowWindow(window, SW_SHOWNORMAL);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {

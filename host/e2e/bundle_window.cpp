@@ -1,10 +1,11 @@
 // The bare one-window program of the start-up benchmark (minimal_window.cpp) with what no
 // host built on this bundle can start without: every module the host loads (the engine, the
-// six plugin libraries, the shared C++ runtime and the system libraries it imports), and the
-// two system calls it makes before its window (COM for the thread, the command line split
-// into arguments). Between this program and the bare one lies the price of the bundle;
-// between this program and the host, the host's own start. Ends with exit code 0 when its
-// window is closed.
+// six plugin libraries, the shared C++ runtime and the system libraries it imports), the two
+// system calls it makes before its window (COM for the thread, the command line split into
+// arguments), and what its window must have: the class icon 101 (the same icon group as the
+// host's, from this program's own resources) and a child focused before the window is shown.
+// Between this program and the bare one lies the price of the bundle; between this program
+// and the host, the host's own start. Ends with exit code 0 when its window is closed.
 
 #include <windows.h>
 // After windows.h, which they need.
@@ -49,7 +50,10 @@ int APIENTRY wWinMain(HINSTANCE instance, HINSTANCE, wchar_t*, int) {
   int argument_count = 0;
   LocalFree(CommandLineToArgvW(GetCommandLineW(), &argument_count));
 
-  const int exit_code = bare_window::Run(instance, class_name.c_str(), L"bundle");
+  bare_window::Extras extras;
+  extras.icon = LoadIconW(instance, MAKEINTRESOURCEW(101));
+  extras.focused_child = true;
+  const int exit_code = bare_window::Run(instance, class_name.c_str(), L"bundle", extras);
   CoUninitialize();
   return exit_code;
 }
