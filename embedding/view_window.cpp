@@ -305,11 +305,12 @@ void ViewWindow::DrawReport(HDC dc, const RECT& client) {
   FillRect(dc, &rule, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
   y += line_height / 2;
 
+  // Scrolled back, the last row says that newer rows lie below, so that the oldest row is
+  // reached when the view is scrolled back by one row more than the rows that do not fit.
   const int total = static_cast<int>(rows.size());
-  rows_back_ = std::min(rows_back_, std::max(0, total - visible));
+  rows_back_ = visible > 1 && total > visible ? std::min(rows_back_, total - visible + 1) : 0;
   const int end = total - rows_back_;
-  // One row of a scrolled-back view says that newer rows lie below.
-  const int shown = rows_back_ > 0 ? std::max(0, visible - 1) : visible;
+  const int shown = rows_back_ > 0 ? visible - 1 : visible;
   for (int i = std::max(0, end - shown); i < end; ++i, y += line_height) {
     for (const LaidOutSpan& span : rows[static_cast<size_t>(i)].spans) {
       painter.Draw(StyleName(span.style), StyleColour(palette, span.style), span.left, y,

@@ -243,5 +243,33 @@ TEST_F(ViewWindowTest, EachStepShowsWholeWithItsVerdictInTheDarkTheme) {
   EXPECT_LT(GetRValue(background) + GetGValue(background) + GetBValue(background), 3 * 0x40);
 }
 
+TEST_F(ViewWindowTest, TheRowsFollowTheNewestEntryAndTheWheelScrollsBack) {
+  std::string script;
+  for (int i = 0; i < 30; ++i)
+    script += "send test/echo " + std::to_string(i) + "\nexpect " + std::to_string(i) + "\n";
+  Play(script, 500, 200);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string summary = "60 steps: 30 expects held, 0 failed, 0 errors";
+  ASSERT_TRUE(PumpUntil([&] { return LastFrame().Find("summary", summary) != nullptr; }));
+  PaintedFrame frame = LastFrame();
+  EXPECT_NE(frame.Find("held", "line 60  expect held"), nullptr);
+  EXPECT_EQ(frame.Find("plain", "line 1  send"), nullptr);
+  EXPECT_EQ(frame.Find("muted", "..."), nullptr);
+
+  // Far up: the oldest entry, and a last row that says newer ones lie below; the summary stays.
+  SendMessageW(view_, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA * 100), 0);
+  ASSERT_TRUE(PumpUntil([] { return LastFrame().Find("plain", "line 1  send") != nullptr; }));
+  frame = LastFrame();
+  EXPECT_NE(frame.Find("summary", summary), nullptr);
+  EXPECT_NE(frame.Find("muted", "... "), nullptr);
+  EXPECT_EQ(frame.Find("held", "line 60  expect held"), nullptr);
+
+  // And back down to the newest.
+  SendMessageW(view_, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA * 100)), 0);
+  ASSERT_TRUE(
+      PumpUntil([] { return LastFrame().Find("held", "line 60  expect held") != nullptr; }));
+  EXPECT_EQ(LastFrame().Find("muted", "..."), nullptr);
+}
+
 }  // namespace
 }  // namespace embedding
