@@ -26,6 +26,8 @@ constexpr UINT kTasksMessage = WM_APP + 3;
 constexpr UINT_PTR kTurnTimer = 1;
 constexpr int kMargin = 8;
 constexpr int kWheelRows = 3;  // rows a notch of the mouse wheel scrolls
+// More than the view ever holds; keeps a flood of wheel messages from overflowing the count.
+constexpr int kMostRowsBack = 1 << 20;
 constexpr wchar_t kThemeKey[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 
@@ -253,7 +255,7 @@ void ViewWindow::DrawFrame() {
 
 void ViewWindow::Scroll(int wheel_delta) {
   // Up shows older rows; the painting keeps the count within the rows there are.
-  rows_back_ = std::max(0, rows_back_ + wheel_delta * kWheelRows / WHEEL_DELTA);
+  rows_back_ = std::clamp(rows_back_ + wheel_delta * kWheelRows / WHEEL_DELTA, 0, kMostRowsBack);
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
@@ -291,7 +293,7 @@ void ViewWindow::DrawReport(HDC dc, const RECT& client) {
     std::lock_guard<std::mutex> guard(mutex_);
     summary = report_.Summary();
     // Laid out from the newest entry back, only as far as the view and its scrolling reach.
-    const size_t wanted = static_cast<size_t>(visible + rows_back_);
+    const size_t wanted = static_cast<size_t>(visible) + static_cast<size_t>(rows_back_);
     for (auto entry = report_.entries().rbegin();
          entry != report_.entries().rend() && rows.size() < wanted; ++entry) {
       std::vector<LaidOutRow> entry_rows = layout.LayOut(*entry);
