@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "embedding/test_controls.h"
+#include "embedding/value_notation.h"
 #include "embedding/view_window.h"
 #include "win32/unique_file.h"
+#include "win32/utf_conversion.h"
 
 namespace embedding {
 
@@ -49,6 +51,21 @@ bool ReadWholeFile(const std::wstring& path, std::string* contents) {
   return std::ferror(file.get()) == 0;
 }
 
+// The value of an environment variable; empty when it is not set.
+std::wstring EnvironmentValue(const wchar_t* name) {
+  std::wstring value(64, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0) return std::wstring();
+    if (length < value.size()) {
+      value.resize(length);
+      return value;
+    }
+    value.resize(length);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<Engine> Engine::Create(const FlutterDesktopEngineProperties& properties) {
@@ -72,6 +89,7 @@ Engine::Engine(std::wstring asset_folder, std::wstring app_library_file,
     : asset_folder_(std::move(asset_folder)),
       app_library_file_(std::move(app_library_file)),
       arguments_(std::move(arguments)),
+      write_steps_(EnvironmentValue(L"TILBORN_PEER_STEPS") == L"1"),
       messenger_(new Messenger(this)) {}
 
 Engine::~Engine() {
@@ -98,8 +116,19 @@ bool Engine::BundleUsable() const {
 }
 
 bool Engine::Run(ViewWindow* view) {
+  if (view_ != nullptr) return false;
+  // Relative to the working directory, as a user naming a file in a terminal means it.
+  const std::wstring named_script = EnvironmentValue(L"TILBORN_PEER_SCRIPT");
   std::string script;
-  if (view_ != nullptr || !ReadWholeFile(app_library_file_, &script)) return false;
+  if (!ReadWholeFile(named_script.empty() ? app_library_file_ : named_script, &script)) {
+    if (!named_script.empty()) {
+      const std::string line = "The peer script named by TILBORN_PEER_SCRIPT cannot be read: " +
+                               VisibleText(win32::Utf16ToUtf8ReplacingInvalid(named_script)) + "\n";
+      std::fputs(line.c_str(), stderr);
+      std::fflush(stderr);
+    }
+    return false;
+  }
   view_ = view;
   peer_ = std::make_unique<ScriptedPeer>(ParsePeerScript(script), arguments_, this);
   peer_->Start();
@@ -173,8 +202,9 @@ void Engine::CloseWindow() {
   if (view_ != nullptr) view_->CloseRootWindow();
 }
 
-void Engine::ShowLine(const std::string& line) {
-  if (view_ != nullptr) view_->AddLine(line);
+void Engine::ShowItem(const ReportItem& item) {
+  if (write_steps_) WriteStepLine(ItemLine(item));
+  if (view_ != nullptr) view_->AddItem(item);
 }
 
 }  // namespace embedding

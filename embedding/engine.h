@@ -34,7 +34,10 @@ class Engine : public PeerHost {
 
   // True when the application library exists and the assets folder is a folder.
   bool BundleUsable() const;
-  // Starts the Dart side in `view`: reads the application library as the peer script.
+  // Starts the Dart side in `view`: reads the application library as the peer script, or the
+  // file that the environment variable TILBORN_PEER_SCRIPT names, when it is set (which
+  // plays a script against an installed program without writing into its folder). False,
+  // with a line on standard error for a named file, when the script cannot be read.
   bool Run(ViewWindow* view);
   bool running() const { return view_ != nullptr; }
 
@@ -60,7 +63,9 @@ class Engine : public PeerHost {
   void SendToHost(const std::string& channel, const std::vector<uint8_t>& message) override;
   void ScheduleTurn(unsigned delay_ms) override;
   void CloseWindow() override;
-  void ShowLine(const std::string& line) override;
+  // Also writes the item's line to standard error when TILBORN_PEER_STEPS is 1 (as
+  // scripts/play.sh sets it).
+  void ShowItem(const ReportItem& item) override;
 
  private:
   Engine(std::wstring asset_folder, std::wstring app_library_file,
@@ -69,6 +74,7 @@ class Engine : public PeerHost {
   std::wstring asset_folder_;
   std::wstring app_library_file_;
   std::vector<std::string> arguments_;
+  bool write_steps_;
   Messenger* messenger_;  // one counted reference, released when the engine ends
   ViewWindow* view_ = nullptr;
   std::unique_ptr<ScriptedPeer> peer_;

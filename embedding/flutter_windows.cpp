@@ -2,6 +2,7 @@
 
 #include "embedding/flutter_windows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -40,6 +41,17 @@ PluginRegistrar* ToRegistrar(FlutterDesktopPluginRegistrarRef ref) {
 Messenger* ToMessenger(FlutterDesktopMessengerRef ref) { return reinterpret_cast<Messenger*>(ref); }
 FlutterDesktopMessengerRef ToRef(Messenger* messenger) {
   return reinterpret_cast<FlutterDesktopMessengerRef>(messenger);
+}
+
+// Copies up to buffer_size - 1 bytes of `text` and a terminating NUL into `buffer`; the
+// length of the whole text.
+size_t CopyText(const std::string& text, char* buffer, size_t buffer_size) {
+  if (buffer != nullptr && buffer_size > 0) {
+    const size_t copied = std::min(text.size(), buffer_size - 1);
+    text.copy(buffer, copied);
+    buffer[copied] = '\0';
+  }
+  return text.size();
 }
 
 }  // namespace
@@ -197,11 +209,9 @@ int FlutterDesktopTestingFontReloadCount(void) { return TestControls::Instance()
 int FlutterDesktopTestingFrameCount(void) { return TestControls::Instance().frames(); }
 
 size_t FlutterDesktopTestingCopyEventLog(char* buffer, size_t buffer_size) {
-  const std::string log = TestControls::Instance().EventLog();
-  if (buffer != nullptr && buffer_size > 0) {
-    const size_t copied = std::min(log.size(), buffer_size - 1);
-    log.copy(buffer, copied);
-    buffer[copied] = '\0';
-  }
-  return log.size();
+  return CopyText(TestControls::Instance().EventLog(), buffer, buffer_size);
+}
+
+size_t FlutterDesktopTestingCopyViewLayout(char* buffer, size_t buffer_size) {
+  return CopyText(TestControls::Instance().view_layout(), buffer, buffer_size);
 }

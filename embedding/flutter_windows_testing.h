@@ -34,6 +34,15 @@ FLUTTER_EXPORT int FlutterDesktopTestingFrameCount(void);
 // when buffer_size is 0); returns the length of the whole log.
 FLUTTER_EXPORT size_t FlutterDesktopTestingCopyEventLog(char* buffer, size_t buffer_size);
 
+// What the view painted in its last frame, for tests that check how it reads: the first line
+// "view <client width> <client height>", then one line per piece of text drawn, top to bottom:
+//   "<kind> <left> <top> <right> <text>"
+// in pixels of the view's client area (right: where the drawn text ends), the kind being
+// "title", "summary", "plain", "muted", "held" (an expect that held) or "failed" (a failed
+// expect, its got and want columns, or an unreadable script line). Copies like
+// FlutterDesktopTestingCopyEventLog.
+FLUTTER_EXPORT size_t FlutterDesktopTestingCopyViewLayout(char* buffer, size_t buffer_size);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

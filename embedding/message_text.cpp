@@ -51,6 +51,10 @@ std::string MessageText(const uint8_t* data, size_t size) {
   return std::string(kHexPrefix) + TranscriptHex(data, size);
 }
 
+bool MessageDecodes(const uint8_t* data, size_t size) {
+  return size == 0 || Codec().DecodeMessage(data, size) != nullptr;
+}
+
 bool ParseMessageText(std::string_view text, std::vector<uint8_t>* message, NotationError* error) {
   message->clear();
   if (text == "-") return true;

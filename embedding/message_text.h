@@ -26,6 +26,9 @@ namespace embedding {
 // writes it).
 std::string MessageText(const uint8_t* data, size_t size);
 
+// True when the codec reads the message as one value (the empty message reads as none).
+bool MessageDecodes(const uint8_t* data, size_t size);
+
 // Reads the message that `text` writes; on failure `error` says where and what was expected.
 bool ParseMessageText(std::string_view text, std::vector<uint8_t>* message, NotationError* error);
 

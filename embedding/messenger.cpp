@@ -86,7 +86,11 @@ bool Messenger::Send(const std::string& channel, const uint8_t* message, size_t 
   std::lock_guard<std::recursive_mutex> guard(lock_);
   if (engine_ == nullptr || !engine_->running()) return false;
   // The Dart side has no handlers of its own: every message gets an empty answer.
-  engine_->ShowLine("message on " + channel + ": " + MessageText(message, message_size));
+  ReportItem item;
+  item.kind = ReportItem::Kind::kHostMessage;
+  item.channel = channel;
+  item.text = MessageText(message, message_size);
+  engine_->ShowItem(item);
   if (reply != nullptr) {
     engine_->PostTask([reply, user_data] { reply(nullptr, 0, user_data); });
   }

@@ -1,10 +1,24 @@
 #include "embedding/scripted_peer.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "embedding/message_text.h"
 
 namespace embedding {
+
+namespace {
+
+// What the view shows of `step`.
+ReportItem StepItem(ReportItem::Kind kind, const PeerStep& step, std::string text = "") {
+  ReportItem item;
+  item.kind = kind;
+  item.line = step.line;
+  item.text = std::move(text);
+  return item;
+}
+
+}  // namespace
 
 void WriteTranscriptLine(const std::string& line) {
   // One write per line, so lines of other threads (the process log) never split it.
@@ -13,9 +27,21 @@ void WriteTranscriptLine(const std::string& line) {
   std::fflush(stdout);
 }
 
+void WriteStepLine(const std::string& line) {
+  const std::string text = "peer-step: " + line + "\n";
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
 ScriptedPeer::ScriptedPeer(std::vector<PeerStep> steps, std::vector<std::string> arguments,
                            PeerHost* host)
-    : steps_(std::move(steps)), arguments_(std::move(arguments)), host_(host) {}
+    : steps_(std::move(steps)), arguments_(std::move(arguments)), host_(host) {
+  std::vector<std::string> channels;
+  for (const PeerStep& step : steps_) {
+    if (step.kind == PeerStep::Kind::kSend) channels.push_back(step.channel);
+  }
+  channel_names_ = ShortChannelNames(channels);
+}
 
 void ScriptedPeer::Start() { host_->ScheduleTurn(0); }
 
@@ -38,8 +64,11 @@ void ScriptedPeer::Turn() {
         waiting_ = true;
         waiting_channel_ = step.channel;
       }
-      host_->ShowLine("send " + step.channel + ": " +
-                      MessageText(step.message.data(), step.message.size()));
+      ReportItem item = StepItem(ReportItem::Kind::kSend, step,
+                                 MessageText(step.message.data(), step.message.size()));
+      item.channel = channel_names_[step.channel];
+      item.undecodable = !MessageDecodes(step.message.data(), step.message.size());
+      host_->ShowItem(item);
       // The answer schedules the next step.
       host_->SendToHost(step.channel, step.message);
       return;
@@ -50,26 +79,36 @@ void ScriptedPeer::Turn() {
         std::lock_guard<std::mutex> guard(mutex_);
         reply = last_reply_;
       }
-      // A match says nothing, so that a transcript of a passing script reads as before.
+      ReportItem item = StepItem(ReportItem::Kind::kHeld, step);
+      // A match says nothing in the transcript, so that that of a passing script reads as
+      // before; the view shows both verdicts.
       if (reply != step.message) {
-        WriteTranscriptLine("peer: mismatch " + std::to_string(step.line) + " got " +
-                            MessageText(reply.data(), reply.size()) + " want " +
-                            MessageText(step.message.data(), step.message.size()));
+        item.kind = ReportItem::Kind::kFailed;
+        item.text = MessageText(reply.data(), reply.size());
+        item.want = MessageText(step.message.data(), step.message.size());
+        WriteTranscriptLine("peer: mismatch " + std::to_string(step.line) + " got " + item.text +
+                            " want " + item.want);
       }
+      host_->ShowItem(item);
       host_->ScheduleTurn(0);
       return;
     }
-    case PeerStep::Kind::kWait:
+    case PeerStep::Kind::kWait: {
+      host_->ShowItem(StepItem(ReportItem::Kind::kWait, step, std::to_string(step.milliseconds)));
       host_->ScheduleTurn(step.milliseconds);
       return;
-    case PeerStep::Kind::kQuit:
-      host_->ShowLine("quit");
+    }
+    case PeerStep::Kind::kQuit: {
+      host_->ShowItem(StepItem(ReportItem::Kind::kQuit, step));
       host_->CloseWindow();
       return;
-    case PeerStep::Kind::kError:
+    }
+    case PeerStep::Kind::kError: {
       WriteTranscriptLine("peer: error " + std::to_string(step.line) + " " + step.error);
+      host_->ShowItem(StepItem(ReportItem::Kind::kError, step, step.error));
       host_->ScheduleTurn(0);
       return;
+    }
   }
 }
 
@@ -79,10 +118,14 @@ void ScriptedPeer::OnReply(const std::string& channel, const uint8_t* data, size
     if (!waiting_ || ended_) return;
     waiting_ = false;
     last_reply_.assign(data, data + size);
-    // Written while the outstanding send is settled, so a reply never races Shutdown.
+    // Written while the outstanding send is settled, so a reply never races Shutdown, and
+    // shown at once after it, so that what the view and a terminal show keeps its order.
     WriteTranscriptLine("peer: reply " + channel + " " + TranscriptHex(data, size));
+    ReportItem item;
+    item.kind = ReportItem::Kind::kReply;
+    item.text = MessageText(data, size);
+    host_->ShowItem(item);
   }
-  host_->ShowLine("reply " + channel + ": " + MessageText(data, size));
   host_->ScheduleTurn(0);
 }
 
@@ -93,6 +136,9 @@ void ScriptedPeer::Shutdown() {
   if (waiting_) {
     waiting_ = false;
     WriteTranscriptLine("peer: noreply " + waiting_channel_);
+    ReportItem item;
+    item.kind = ReportItem::Kind::kNoReply;
+    host_->ShowItem(item);
   }
 }
 

@@ -2,10 +2,12 @@
 #define EMBEDDING_SCRIPTED_PEER_H_
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "embedding/peer_report.h"
 #include "embedding/peer_script.h"
 
 namespace embedding {
@@ -21,8 +23,8 @@ class PeerHost {
   virtual void ScheduleTurn(unsigned delay_ms) = 0;
   // Closes the top-level window as a user would.
   virtual void CloseWindow() = 0;
-  // Shows a line of what happened in the view.
-  virtual void ShowLine(const std::string& line) = 0;
+  // Shows what happened in the view. Any thread.
+  virtual void ShowItem(const ReportItem& item) = 0;
 };
 
 // The Dart side played from a script: one step per loop turn, and a transcript of what it
@@ -44,8 +46,9 @@ class ScriptedPeer {
   std::vector<PeerStep> steps_;
   std::vector<std::string> arguments_;
   PeerHost* host_;
-  bool started_ = false;  // UI thread only
-  size_t next_step_ = 0;  // UI thread only
+  std::map<std::string, std::string> channel_names_;  // how the view names the script's channels
+  bool started_ = false;                              // UI thread only
+  size_t next_step_ = 0;                              // UI thread only
   std::mutex mutex_;
   bool waiting_ = false;             // guarded by mutex_
   std::string waiting_channel_;      // guarded by mutex_
@@ -55,6 +58,9 @@ class ScriptedPeer {
 
 // Writes one transcript line to standard output and flushes it.
 void WriteTranscriptLine(const std::string& line);
+
+// Writes "peer-step: " and `line` to standard error and flushes it.
+void WriteStepLine(const std::string& line);
 
 }  // namespace embedding
 

@@ -1,5 +1,7 @@
 #include "embedding/test_controls.h"
 
+#include <utility>
+
 namespace embedding {
 
 TestControls& TestControls::Instance() {
@@ -14,6 +16,7 @@ void TestControls::Reset() {
   claimed_.clear();
   font_reloads_ = 0;
   frames_ = 0;
+  view_layout_.clear();
 }
 
 void TestControls::Record(const std::string& event) {
@@ -58,6 +61,16 @@ void TestControls::CountFrame() {
 int TestControls::frames() {
   std::lock_guard<std::mutex> guard(mutex_);
   return frames_;
+}
+
+void TestControls::SetViewLayout(std::string layout) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  view_layout_ = std::move(layout);
+}
+
+std::string TestControls::view_layout() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return view_layout_;
 }
 
 }  // namespace embedding

@@ -26,6 +26,9 @@ class TestControls {
   int font_reloads();
   void CountFrame();
   int frames();
+  // What the last painted frame showed, in the form of FlutterDesktopTestingCopyViewLayout.
+  void SetViewLayout(std::string layout);
+  std::string view_layout();
 
  private:
   TestControls() = default;
@@ -35,6 +38,7 @@ class TestControls {
   std::map<UINT, LRESULT> claimed_;  // guarded by mutex_
   int font_reloads_ = 0;             // guarded by mutex_
   int frames_ = 0;                   // guarded by mutex_
+  std::string view_layout_;          // guarded by mutex_
 };
 
 }  // namespace embedding

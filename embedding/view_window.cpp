@@ -1,8 +1,12 @@
 #include "embedding/view_window.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "embedding/engine.h"
+#include "embedding/report_layout.h"
 #include "embedding/test_controls.h"
 #include "win32/scoped_select_object.h"
 #include "win32/utf_conversion.h"
@@ -20,7 +24,12 @@ constexpr UINT kFrameMessage = WM_APP + 1;
 constexpr UINT kTurnMessage = WM_APP + 2;
 constexpr UINT kTasksMessage = WM_APP + 3;
 constexpr UINT_PTR kTurnTimer = 1;
-constexpr size_t kMaxLines = 200;
+constexpr int kMargin = 8;
+constexpr int kWheelRows = 3;  // rows a notch of the mouse wheel scrolls
+// More than the view ever holds; keeps a flood of wheel messages from overflowing the count.
+constexpr int kMostRowsBack = 1 << 20;
+constexpr wchar_t kThemeKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 
 HINSTANCE ModuleInstance() { return reinterpret_cast<HINSTANCE>(&__ImageBase); }
 
@@ -32,6 +41,89 @@ win32::UniqueFont MessageFont() {
   }
   return win32::UniqueFont();
 }
+
+// The colours of a frame. Each text colour has a contrast of at least 6:1 against its
+// background, so that a verdict reads in either theme.
+struct Palette {
+  COLORREF background;
+  COLORREF text;
+  COLORREF muted;
+  COLORREF held;
+  COLORREF failed;
+};
+
+constexpr Palette kLightPalette{RGB(0xff, 0xff, 0xff), RGB(0x20, 0x20, 0x20), RGB(0x5c, 0x5c, 0x5c),
+                                RGB(0x0b, 0x6a, 0x0b), RGB(0xb0, 0x1e, 0x1e)};
+constexpr Palette kDarkPalette{RGB(0x1e, 0x1e, 0x1e), RGB(0xe6, 0xe6, 0xe6), RGB(0xa6, 0xa6, 0xa6),
+                               RGB(0x7c, 0xd6, 0x7c), RGB(0xff, 0x8a, 0x80)};
+
+// The system's theme for applications; light when it says nothing readable.
+const Palette& ThemePalette() {
+  DWORD light_theme = 1;
+  DWORD size = sizeof(light_theme);
+  if (RegGetValueW(HKEY_CURRENT_USER, kThemeKey, L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr,
+                   &light_theme, &size) != ERROR_SUCCESS) {
+    return kLightPalette;
+  }
+  return light_theme == 0 ? kDarkPalette : kLightPalette;
+}
+
+COLORREF StyleColour(const Palette& palette, LaidOutSpan::Style style) {
+  switch (style) {
+    case LaidOutSpan::Style::kPlain:
+      break;
+    case LaidOutSpan::Style::kMuted:
+      return palette.muted;
+    case LaidOutSpan::Style::kHeld:
+      return palette.held;
+    case LaidOutSpan::Style::kFailed:
+      return palette.failed;
+  }
+  return palette.text;
+}
+
+const char* StyleName(LaidOutSpan::Style style) {
+  switch (style) {
+    case LaidOutSpan::Style::kPlain:
+      break;
+    case LaidOutSpan::Style::kMuted:
+      return "muted";
+    case LaidOutSpan::Style::kHeld:
+      return "held";
+    case LaidOutSpan::Style::kFailed:
+      return "failed";
+  }
+  return "plain";
+}
+
+// Draws text in one colour and adds its line to the layout that tests read.
+class FramePainter {
+ public:
+  explicit FramePainter(HDC dc) : dc_(dc) {}
+
+  int Width(std::string_view text) const {
+    const std::wstring wide = win32::Utf8ToUtf16ReplacingInvalid(text);
+    SIZE size{};
+    GetTextExtentPoint32W(dc_, wide.c_str(), static_cast<int>(wide.size()), &size);
+    return size.cx;
+  }
+
+  void Draw(const char* kind, COLORREF colour, int left, int top, std::string_view text) {
+    const std::wstring wide = win32::Utf8ToUtf16ReplacingInvalid(text);
+    SetTextColor(dc_, colour);
+    TextOutW(dc_, left, top, wide.c_str(), static_cast<int>(wide.size()));
+    SIZE size{};
+    GetTextExtentPoint32W(dc_, wide.c_str(), static_cast<int>(wide.size()), &size);
+    layout_ += std::string(kind) + " " + std::to_string(left) + " " + std::to_string(top) + " " +
+               std::to_string(left + size.cx) + " " + std::string(text) + "\n";
+  }
+
+  std::string& layout() { return layout_; }
+
+ private:
+  HDC dc_;
+  std::string layout_;
+};
 
 }  // namespace
 
@@ -75,12 +167,10 @@ void ViewWindow::RequestFrame() {
   PostMessageW(hwnd_, kFrameMessage, 0, 0);
 }
 
-void ViewWindow::AddLine(const std::string& utf8_line) {
+void ViewWindow::AddItem(const ReportItem& item) {
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    // A line is only shown: text that is not UTF-8 still shows, with its bad bytes replaced.
-    lines_.push_back(win32::Utf8ToUtf16ReplacingInvalid(utf8_line));
-    if (lines_.size() > kMaxLines) lines_.erase(lines_.begin());
+    report_.Add(item);
   }
   RequestFrame();
 }
@@ -138,6 +228,9 @@ LRESULT ViewWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SIZE:
       RequestFrame();
       return 0;
+    case WM_MOUSEWHEEL:
+      Scroll(GET_WHEEL_DELTA_WPARAM(wparam));
+      return 0;
     case WM_PAINT:
       Paint();
       return 0;
@@ -160,13 +253,25 @@ void ViewWindow::DrawFrame() {
   if (engine_ != nullptr) engine_->OnFrameDrawn();
 }
 
-// The title of the top-level window, then as many of the newest lines as fit.
-void ViewWindow::DrawLines(HDC dc, LONG height) {
+void ViewWindow::Scroll(int wheel_delta) {
+  // Up shows older rows; the painting keeps the count within the rows there are.
+  rows_back_ = std::clamp(rows_back_ + wheel_delta * kWheelRows / WHEEL_DELTA, 0, kMostRowsBack);
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+// The title of the top-level window and the run's summary, which always stay in view, then
+// the newest rows of the report that fit below them.
+void ViewWindow::DrawReport(HDC dc, const RECT& client) {
   // Selected only while the text is drawn, so that the paint's device context gives the
   // font back before a reload deletes it.
   const win32::ScopedSelectObject font(dc, font_ ? font_.get() : GetStockObject(DEFAULT_GUI_FONT));
+  const Palette& palette = ThemePalette();
+  SetDCBrushColor(dc, palette.background);
+  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, RGB(0x20, 0x20, 0x20));
+  FramePainter painter(dc);
+  painter.layout() =
+      "view " + std::to_string(client.right) + " " + std::to_string(client.bottom) + "\n";
 
   wchar_t title[256] = L"";
   HWND root = GetAncestor(hwnd_, GA_ROOT);
@@ -174,21 +279,51 @@ void ViewWindow::DrawLines(HDC dc, LONG height) {
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   const int line_height = std::max<int>(metrics.tmHeight + metrics.tmExternalLeading, 1);
-  int y = 8;
-  TextOutW(dc, 8, y, title, lstrlenW(title));
+  int y = kMargin;
+  painter.Draw("title", palette.text, kMargin, y, win32::Utf16ToUtf8ReplacingInvalid(title));
   y += line_height * 3 / 2;
 
-  std::vector<std::wstring> lines;
+  const ReportLayout layout(client.right, kMargin,
+                            [&painter](std::string_view text) { return painter.Width(text); });
+  std::vector<LaidOutRow> rows;  // the newest rows, as many as may be shown, oldest first
+  std::string summary;
+  const int visible =
+      std::max(0, (static_cast<int>(client.bottom) - y - line_height * 2) / line_height);
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    lines = lines_;
+    summary = report_.Summary();
+    // Laid out from the newest entry back, only as far as the view and its scrolling reach.
+    const size_t wanted = static_cast<size_t>(visible) + static_cast<size_t>(rows_back_);
+    for (auto entry = report_.entries().rbegin();
+         entry != report_.entries().rend() && rows.size() < wanted; ++entry) {
+      std::vector<LaidOutRow> entry_rows = layout.LayOut(*entry);
+      rows.insert(rows.begin(), entry_rows.begin(), entry_rows.end());
+    }
   }
-  // The newest lines that fit, oldest first.
-  const size_t fitting = static_cast<size_t>(std::max<LONG>(0, (height - y) / line_height));
-  const size_t first = lines.size() > fitting ? lines.size() - fitting : 0;
-  for (size_t i = first; i < lines.size(); ++i, y += line_height) {
-    TextOutW(dc, 8, y, lines[i].c_str(), static_cast<int>(lines[i].size()));
+  painter.Draw("summary", palette.text, kMargin, y, summary);
+  y += line_height;
+  const RECT rule{kMargin, y + line_height / 4, client.right - kMargin, y + line_height / 4 + 1};
+  SetDCBrushColor(dc, palette.muted);
+  FillRect(dc, &rule, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  y += line_height / 2;
+
+  // Scrolled back, the last row says that newer rows lie below, so that the oldest row is
+  // reached when the view is scrolled back by one row more than the rows that do not fit.
+  const int total = static_cast<int>(rows.size());
+  rows_back_ = visible > 1 && total > visible ? std::min(rows_back_, total - visible + 1) : 0;
+  const int end = total - rows_back_;
+  const int shown = rows_back_ > 0 ? visible - 1 : visible;
+  for (int i = std::max(0, end - shown); i < end; ++i, y += line_height) {
+    for (const LaidOutSpan& span : rows[static_cast<size_t>(i)].spans) {
+      painter.Draw(StyleName(span.style), StyleColour(palette, span.style), span.left, y,
+                   span.text);
+    }
   }
+  if (rows_back_ > 0) {
+    painter.Draw("muted", palette.muted, kMargin, y,
+                 "... " + std::to_string(rows_back_) + " newer rows below (mouse wheel down)");
+  }
+  TestControls::Instance().SetViewLayout(painter.layout());
 }
 
 void ViewWindow::Paint() {
@@ -196,8 +331,7 @@ void ViewWindow::Paint() {
   HDC dc = BeginPaint(hwnd_, &paint);
   RECT client{};
   GetClientRect(hwnd_, &client);
-  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  DrawLines(dc, client.bottom);
+  DrawReport(dc, client);
   EndPaint(hwnd_, &paint);
 }
 

@@ -5,18 +5,20 @@
 
 #include <memory>
 #include <mutex>
-#include <string>
-#include <vector>
 
+#include "embedding/peer_report.h"
 #include "win32/unique_ui_handles.h"
 
 namespace embedding {
 
 class Engine;
 
-// The engine's view: a child window that paints frames with GDI (the title of its top-level
-// window and what the Dart side saw) and drives the engine from inside the message loop. Until the
-// host embeds it, it waits as a message-only window.
+// The engine's view: a child window that paints frames with GDI and drives the engine from
+// inside the message loop. A frame shows the title of its top-level window, the summary of
+// the peer's run and, below them, its report: an entry per step, newest last, wrapped to the
+// width; the entries follow the newest unless the mouse wheel scrolled them back. Light or
+// dark as the system's theme for applications. Until the host embeds it, it waits as a
+// message-only window.
 class ViewWindow {
  public:
   // Null when the window cannot be made.
@@ -33,8 +35,8 @@ class ViewWindow {
   // Draws a frame on a later loop turn; requests before it is drawn make one frame. Any
   // thread.
   void RequestFrame();
-  // Adds a line to what the view shows and requests a frame. Any thread.
-  void AddLine(const std::string& utf8_line);
+  // Adds an item to the report that the view shows and requests a frame. Any thread.
+  void AddItem(const ReportItem& item);
   // Lets the engine's queued tasks run on a later loop turn. Any thread.
   void SignalTasks();
   // Runs the peer's next step on a later loop turn, after `delay_ms` (a timer; UI thread
@@ -50,16 +52,18 @@ class ViewWindow {
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void DrawFrame();
-  void DrawLines(HDC dc, LONG height);
+  void DrawReport(HDC dc, const RECT& client);
   void Paint();
+  void Scroll(int wheel_delta);
 
   Engine* engine_;
   win32::UniqueWindow view_;
   HWND hwnd_ = nullptr;  // view_, readable from any thread
   win32::UniqueFont font_;
   std::mutex mutex_;
-  std::vector<std::wstring> lines_;  // guarded by mutex_
-  bool frame_pending_ = false;       // guarded by mutex_
+  PeerReport report_;           // guarded by mutex_
+  bool frame_pending_ = false;  // guarded by mutex_
+  int rows_back_ = 0;           // rows scrolled back from the newest; UI thread only
 };
 
 }  // namespace embedding

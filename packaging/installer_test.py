@@ -228,9 +228,11 @@ class InstallCycleTest(unittest.TestCase):
         shutil.rmtree(cls.folder, ignore_errors=True)
 
     @classmethod
-    def wine(cls, *command, cwd=None):
-        """Exit status, output and error text of one Wine command in the test's prefix."""
-        result = subprocess.run([WINE_ENV] + list(command), env=cls.env, cwd=cwd,
+    def wine(cls, *command, cwd=None, env=None):
+        """Exit status, output and error text of one Wine command in the test's prefix, with
+        env added to the environment."""
+        result = subprocess.run([WINE_ENV] + list(command), env=dict(cls.env, **(env or {})),
+                                cwd=cwd,
                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=TIMEOUT)
         return (result.returncode, result.stdout.decode("utf-8", "replace"),
                 result.stderr.decode("utf-8", "replace"))
@@ -313,6 +315,23 @@ class InstallCycleTest(unittest.TestCase):
         self.assert_nothing_installed()
         self.assertEqual(self.msiexec("/i", MSI), 0, self.last_log)
         self.assert_installed(MSI, BUNDLE)
+
+        # The shipped demo passes as the shortcut starts it, in the install folder with the
+        # sample configuration; played from a copy with a quit added, named by
+        # TILBORN_PEER_SCRIPT, so that nothing is written into Program Files for it.
+        demo = os.path.join(self.folder, "demo.txt")
+        with open(os.path.join(self.install_dir, "data", "app.so"), "rb") as f:
+            shipped = f.read()
+        with open(demo, "wb") as out:
+            out.write(shipped + b"\nquit\n")
+        code, out, err = self.wine("run", self.program, cwd=self.install_dir,
+                                   env={"TILBORN_PEER_SCRIPT": "Z:" + demo.replace("/", "\\")})
+        self.assertEqual(code, 0, out + err)
+        peer = [line for line in out.splitlines() if line.startswith("peer: ")]
+        self.assertEqual(len([line for line in peer if line.startswith("peer: reply ")]), 5, out)
+        self.assertEqual([line for line in peer
+                          if line.split(" ")[1] in ("mismatch", "noreply", "error")], [], out)
+        self.assertEqual(folder_files(self.install_dir), folder_files(BUNDLE))
 
         # From Program Files, a path with a space, then as the Start menu's shortcut starts it.
         out = self.play("installed", self.program, tempfile.mkdtemp(dir=self.folder))

@@ -91,16 +91,18 @@ class Sandbox:
         with open(os.path.join(self.work, name), "w", encoding="utf-8") as out:
             out.write(text)
 
-    def start(self, arguments=(), merge_errors=False):
+    def start(self, arguments=(), merge_errors=False, cwd=None, env=None):
         return subprocess.Popen([WINE_ENV, "run", os.path.join(self.bundle, "tilborn_app.exe")] +
-                                list(arguments), cwd=self.work, env=self.env,
-                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                list(arguments), cwd=cwd or self.work,
+                                env=dict(self.env, **(env or {})), stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE,
                                 stderr=subprocess.STDOUT if merge_errors else subprocess.PIPE)
 
-    def run(self, arguments=(), merge_errors=False):
-        """(exit code, standard output lines, standard error text) of one run to its end; with
-        merge_errors, standard error goes into standard output, as a terminal shows both."""
-        process = self.start(arguments, merge_errors)
+    def run(self, arguments=(), merge_errors=False, cwd=None, env=None):
+        """(exit code, standard output lines, standard error text) of one run to its end, in
+        the working directory (or cwd) with env added to the environment; with merge_errors,
+        standard error goes into standard output, as a terminal shows both."""
+        process = self.start(arguments, merge_errors, cwd, env)
         out, err = process.communicate(timeout=RUN_TIMEOUT)
         # Text written in the C runtime's text mode ends its lines with "\r\n".
         return (process.returncode, out.decode("utf-8").splitlines(),
@@ -273,6 +275,94 @@ class DemoScriptTest(SandboxTest):
         self.assertEqual(
             [line for line in peer if line.split(" ")[1] in ("mismatch", "noreply", "error")], [],
             out)
+
+
+    def test_the_demo_passes_in_the_install_folder_as_the_shortcut_starts_it(self):
+        """The bundle's own sample configuration, found from its folder as the working folder,
+        with the demo played through TILBORN_PEER_SCRIPT and the bundle left as it is."""
+        app_so = os.path.join(self.sandbox.bundle, "data", "app.so")
+        with open(app_so, "rb") as f:
+            shipped = f.read()
+        script = os.path.join(self.sandbox.folder, "demo.txt")
+        with open(script, "wb") as out:
+            out.write(shipped + b"\nquit\n")
+        code, out, err = self.sandbox.run(cwd=self.sandbox.bundle,
+                                          env={"TILBORN_PEER_SCRIPT": windows_path(script)})
+        self.assertEqual(code, 0, err)
+        peer = [line for line in out if line.startswith("peer: ")]
+        self.assertEqual(len([line for line in peer if line.startswith("peer: reply ")]), 5, out)
+        self.assertEqual(
+            [line for line in peer if line.split(" ")[1] in ("mismatch", "noreply", "error")], [],
+            out)
+        self.assertIn("heartbeats-__FIRAPP_DEFAULT", self.sandbox.heartbeat_files())
+        with open(app_so, "rb") as f:
+            self.assertEqual(f.read(), shipped)
+
+
+class PeerScriptVariableTest(SandboxTest):
+    """TILBORN_PEER_SCRIPT names the script in place of data/app.so; TILBORN_PEER_STEPS=1 adds
+    each step's line to standard error."""
+
+    def setUp(self):
+        super().setUp()
+        # What the bundle would play: a step that the named scripts do not have.
+        self.sandbox.write_script([send("tilborn.standin/FvpPluginCApi", None), "quit"])
+
+    def test_a_named_script_plays_in_place_of_the_bundles_with_the_arguments(self):
+        self.sandbox.write_work_file("mine.txt", "send %s -\nquit\n" % INITIALIZE_CORE)
+        cases = [("relative to the working folder", "mine.txt"),
+                 ("absolute", windows_path(os.path.join(self.sandbox.work, "mine.txt")))]
+        for name, path in cases:
+            with self.subTest(name):
+                code, out, err = self.sandbox.run(["--verbose", "два"],
+                                                  env={"TILBORN_PEER_SCRIPT": path})
+                self.assertEqual(code, 0, err)
+                self.assertEqual(out, ['peer: args ["--verbose","два"]',
+                                       reply(INITIALIZE_CORE, [[]])])
+
+    def test_an_unreadable_named_script_fails_as_a_missing_application_library_does(self):
+        code, out, err = self.sandbox.run(env={"TILBORN_PEER_SCRIPT": "no such script.txt"})
+        self.assertEqual(code, 1, err)
+        self.assertEqual(out, [])
+        self.assertEqual(err.splitlines()[:2], [
+            "The peer script named by TILBORN_PEER_SCRIPT cannot be read: no such script.txt",
+            "Failed to create view controller."])
+
+    def test_step_lines_stand_in_step_order_and_leave_the_transcript_as_it_is(self):
+        self.sandbox.write_work_file("mine.txt", "\n".join([
+            "send %s hex:81" % INITIALIZE_APP,
+            "expect -",
+            send(INITIALIZE_CORE, None),
+            "expect [[1]]",
+            "wait 10",
+            "bogus",
+            "quit",
+        ]) + "\n")
+        plain = self.sandbox.run(merge_errors=True, env={"TILBORN_PEER_SCRIPT": "mine.txt"})
+        code, out, _ = self.sandbox.run(merge_errors=True, env={"TILBORN_PEER_SCRIPT": "mine.txt",
+                                                                "TILBORN_PEER_STEPS": "1"})
+        self.assertEqual(code, 0, out)
+        out = [line.rstrip("\r") for line in out]
+        self.assertEqual([line for line in out if not line.startswith("peer-step: ")],
+                         [line.rstrip("\r") for line in plain[1]])
+        self.assertEqual(out, [
+            "peer: args []",
+            "peer-step: line 1: send FirebaseCoreHostApi.initializeApp hex:81"
+            "  (bytes that are no message)",
+            "Unable to decode message on channel " + INITIALIZE_APP,
+            "peer: reply %s -" % INITIALIZE_APP,
+            "peer-step:   reply -",
+            "peer-step: line 2: expect held",
+            "peer-step: line 3: send FirebaseCoreHostApi.initializeCore -",
+            reply(INITIALIZE_CORE, [[]]),
+            "peer-step:   reply [[]]",
+            "peer: mismatch 4 got [[]] want [[1]]",
+            "peer-step: line 4: expect FAILED: got [[]] want [[1]]",
+            "peer-step: line 5: wait 10 ms",
+            "peer: error 6 unknown step: bogus",
+            "peer-step: line 6: error: unknown step: bogus",
+            "peer-step: line 7: quit",
+        ])
 
 
 class MissingApplicationLibraryTest(SandboxTest):
