@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds the Windows installer (one 64-bit, per-machine MSI) of a bundle folder with wixl.
 
-Usage: make_msi.py --bundle DIR --product product.json --wixl PATH --out FILE.msi
+Usage: make_msi.py --bundle DIR --product product.json --wixl PATH --actions DLL
+                   --out FILE.msi
 
 The installer puts exactly the bundle's files into "Program Files\\<name>" and a shortcut to
 the program into the Start menu. Its product name, manufacturer and version are those of
@@ -76,10 +77,12 @@ def guid(namespace, text):
 class Package:
     """The WiX source of one product built from one bundle folder."""
 
-    def __init__(self, product, bundle, icon):
+    def __init__(self, product, bundle, icon, actions):
         self.product = product
         self.bundle = bundle
         self.icon = icon
+        self.actions = actions
+        self.files = []
         self.namespace = uuid.UUID(product["upgrade_code"])
         self.components = []
 
@@ -113,6 +116,7 @@ class Package:
         self.element(target, "Directory", Id="ProgramMenuFolder")
         self.add_folder(installed, self.bundle, "")
         self.add_install_folder_record(installed)
+        self.add_leftover_removal(root, sequence)
         feature = self.element(root, "Feature", Id="Complete", Level="1",
                                Title=product["name"])
         for component in self.components:
@@ -157,6 +161,25 @@ class Package:
         self.components.append(holder.get("Id"))
         self.element(holder, "RegistryValue", Root="HKLM", Key=self.registry_key(),
                      Name=FOLDER_VALUE, Type="string", Value="[INSTALLDIR]", KeyPath="yes")
+
+    def add_leftover_removal(self, root, sequence):
+        """When the product is removed, files that a running program holds are moved aside
+        and deleted at the next restart, and msiexec asks for one (installer_actions/)."""
+        self.element(root, "Binary", Id="InstallerActions",
+                     SourceFile=os.path.relpath(self.actions, self.bundle))
+        self.element(root, "CustomAction", Id="RemoveLeftoverFiles", BinaryKey="InstallerActions",
+                     DllEntry="RemoveLeftoverFiles", Execute="deferred", Impersonate="no",
+                     Return="ignore")
+        # A deferred action reads nothing of the package but its CustomActionData: the folder
+        # and the files, set by an immediate action of its name.
+        self.element(root, "CustomAction", Id="SetRemoveLeftoverFilesData",
+                     Property="RemoveLeftoverFiles",
+                     Value="|".join(["[INSTALLDIR]"] + self.files))
+        # Around RemoveFiles (3500), before InstallFiles (4000).
+        for action, number in (("SetRemoveLeftoverFilesData", "3490"),
+                               ("RemoveLeftoverFiles", "3510")):
+            custom = self.element(sequence, "Custom", Action=action, Sequence=number)
+            custom.text = 'REMOVE~="ALL"'
 
     def registry_key(self):
         return "Software\\%s\\%s" % (self.product["manufacturer"], self.product["name"])
@@ -210,6 +233,7 @@ class Package:
     def add_file(self, parent, inner, path):
         component = identifier("cmp", inner)
         self.components.append(component)
+        self.files.append(inner)
         holder = self.element(parent, "Component", Id=component, Win64="yes",
                               Guid=guid(self.namespace, "component " + inner.lower()))
         file = self.element(holder, "File", Id=identifier("fil", inner),
@@ -236,6 +260,7 @@ def main():
     parser.add_argument("--bundle", required=True)
     parser.add_argument("--product", required=True)
     parser.add_argument("--wixl", default="wixl")
+    parser.add_argument("--actions", required=True, help="the installer's custom action DLL")
     parser.add_argument("--out", required=True)
     options = parser.parse_args()
     out = os.path.abspath(options.out)
@@ -246,7 +271,8 @@ def main():
         try:
             product = read_product(options.product)
             icon = program_icon(options.bundle, os.path.join(scratch, ICON_ID))
-            source = Package(product, options.bundle, icon).source()
+            source = Package(product, options.bundle, icon,
+                             os.path.abspath(options.actions)).source()
         except (OSError, ValueError, ProductError) as error:
             print("make_msi: %s" % error, file=sys.stderr)
             return 1

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Makes the release: the installer with Authenticode signatures, or the unsigned one.
 
-Usage: sign_release.py --bundle DIR --product product.json --wixl PATH --msi UNSIGNED.msi
-                       --out DIR --path-file FILE [--osslsigncode PATH]
+Usage: sign_release.py --bundle DIR --product product.json --wixl PATH --actions DLL
+                       --msi UNSIGNED.msi --out DIR --path-file FILE [--osslsigncode PATH]
 
 With a certificate (TILBORN_SIGN_PFX names a PFX file, TILBORN_SIGN_PASSWORD holds its
 password, TILBORN_SIGN_TIMESTAMP_URL optionally names an RFC 3161 time-stamp server), the
-bundle is copied to OUT/bundle, the executable and every DLL of the copy are signed, the
-installer is built from the signed copy as OUT/<name>-<version>.msi and then signed itself. The
+bundle is copied to OUT/bundle, the executable and every DLL of the copy are signed (and the
+installer's custom action DLL), the installer is built from the signed copy as OUT/<name>-<version>.msi and then signed itself. The
 bundle that the build lays out stays unsigned, and with it the byte-identical unsigned
 installer beside it: signing adds the signing time to every file, so only the unsigned files
 are reproducible. Without TILBORN_SIGN_PFX, one line says that the files are left unsigned.
@@ -98,10 +98,14 @@ def signed_release(options, product, pfx, password):
         shutil.copytree(options.bundle, bundle)
         for path in signed_files(bundle):
             signer.sign(path)
+        # The installer's custom action DLL runs with the installer's rights: signed too.
+        actions = os.path.join(scratch, os.path.basename(options.actions))
+        shutil.copyfile(options.actions, actions)
+        signer.sign(actions)
         msi = os.path.join(scratch, release_msi_name(product))
         result = subprocess.run([sys.executable, make_msi.__file__, "--bundle", bundle,
                                  "--product", options.product, "--wixl", options.wixl,
-                                 "--out", msi], stdin=subprocess.DEVNULL)
+                                 "--actions", actions, "--out", msi], stdin=subprocess.DEVNULL)
         if result.returncode != 0:
             raise SigningError("the installer could not be built from the signed bundle")
         signer.sign(msi)
@@ -124,6 +128,7 @@ def main():
     parser.add_argument("--bundle", required=True)
     parser.add_argument("--product", required=True)
     parser.add_argument("--wixl", default="wixl")
+    parser.add_argument("--actions", required=True, help="the installer's custom action DLL")
     parser.add_argument("--msi", required=True, help="the unsigned installer of the bundle")
     parser.add_argument("--out", required=True)
     parser.add_argument("--path-file", required=True)
