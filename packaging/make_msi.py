@@ -164,7 +164,8 @@ class Package:
 
     def add_leftover_removal(self, root, sequence):
         """When the product is removed, files that a running program holds are moved aside
-        and deleted at the next restart, and msiexec asks for one (installer_actions/)."""
+        and deleted at the next restart, and msiexec asks for one (installer_actions/); an
+        install that finds such files in its folder asks for it as well."""
         self.element(root, "Binary", Id="InstallerActions",
                      SourceFile=os.path.relpath(self.actions, self.bundle))
         self.element(root, "CustomAction", Id="RemoveLeftoverFiles", BinaryKey="InstallerActions",
@@ -175,11 +176,20 @@ class Package:
         self.element(root, "CustomAction", Id="SetRemoveLeftoverFilesData",
                      Property="RemoveLeftoverFiles",
                      Value="|".join(["[INSTALLDIR]"] + self.files))
-        # Around RemoveFiles (3500), before InstallFiles (4000).
-        for action, number in (("SetRemoveLeftoverFilesData", "3490"),
-                               ("RemoveLeftoverFiles", "3510")):
+        # An upgrade that removed an older version while it ran asks for the restart too.
+        self.element(root, "CustomAction", Id="RequestRestartForPendingRemovals",
+                     BinaryKey="InstallerActions", DllEntry="RequestRestartForPendingRemovals",
+                     Execute="deferred", Impersonate="no", Return="ignore")
+        self.element(root, "CustomAction", Id="SetRequestRestartForPendingRemovalsData",
+                     Property="RequestRestartForPendingRemovals", Value="[INSTALLDIR]")
+        # Around RemoveFiles (3500), before InstallFiles (4000); after InstallFiles.
+        for action, number, condition in (
+                ("SetRemoveLeftoverFilesData", "3490", 'REMOVE~="ALL"'),
+                ("RemoveLeftoverFiles", "3510", 'REMOVE~="ALL"'),
+                ("SetRequestRestartForPendingRemovalsData", "4010", 'NOT REMOVE~="ALL"'),
+                ("RequestRestartForPendingRemovals", "4020", 'NOT REMOVE~="ALL"')):
             custom = self.element(sequence, "Custom", Action=action, Sequence=number)
-            custom.text = 'REMOVE~="ALL"'
+            custom.text = condition
 
     def registry_key(self):
         return "Software\\%s\\%s" % (self.product["manufacturer"], self.product["name"])

@@ -66,3 +66,20 @@ extern "C" __declspec(dllexport) UINT __stdcall RemoveLeftoverFiles(MSIHANDLE in
   if (removal.restart_needed()) MsiSetMode(install, MSIRUNMODE_REBOOTATEND, TRUE);
   return ERROR_SUCCESS;
 }
+
+// Deferred, after InstallFiles when the product is installed or upgraded. Its data is the
+// install folder. When something in it still waits for the next restart (files of the version
+// an upgrade removed, still held by a running program), msiexec asks for that restart: Wine's
+// msiexec does not pass on the removed version's request.
+extern "C" __declspec(dllexport) UINT
+    __stdcall RequestRestartForPendingRemovals(MSIHANDLE install) {
+  std::wstring folder = ActionData(install);
+  if (folder.empty()) return ERROR_SUCCESS;
+  if (folder.back() != L'\\') folder += L'\\';
+  if (installer_actions::RemovalPendingIn(folder)) {
+    Log(install, L"RequestRestartForPendingRemovals: files in " + folder +
+                     L" are removed at the next restart");
+    MsiSetMode(install, MSIRUNMODE_REBOOTATEND, TRUE);
+  }
+  return ERROR_SUCCESS;
+}

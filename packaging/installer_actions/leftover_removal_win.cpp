@@ -83,6 +83,40 @@ void LeftoverRemoval::ScheduleFolders() {
   }
 }
 
+bool RemovalPendingIn(const std::wstring& folder) {
+  const wchar_t* const key = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+  const wchar_t* const value = L"PendingFileRenameOperations";
+  DWORD size = 0;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, key, value, RRF_RT_REG_MULTI_SZ, nullptr, nullptr, &size) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  std::vector<wchar_t> text(size / sizeof(wchar_t) + 2, L'\0');
+  size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, key, value, RRF_RT_REG_MULTI_SZ, nullptr, text.data(),
+                   &size) != ERROR_SUCCESS) {
+    return false;
+  }
+  // Pairs of strings, a path and what it becomes (empty: deleted), each path written as
+  // "\??\C:\...". The list ends with an empty string where a pair's path would be.
+  const std::wstring prefix = L"\\??\\";
+  bool is_source = true;
+  for (const wchar_t* entry = text.data(); entry < text.data() + text.size() - 1;
+       entry += wcslen(entry) + 1) {
+    std::wstring path(entry);
+    if (is_source && path.empty()) break;
+    if (is_source && path.compare(0, prefix.size(), prefix) == 0) path.erase(0, prefix.size());
+    if (is_source && path.size() + 1 >= folder.size() &&
+        CompareStringOrdinal(path.c_str(), static_cast<int>(folder.size() - 1), folder.c_str(),
+                             static_cast<int>(folder.size() - 1), TRUE) == CSTR_EQUAL &&
+        (path.size() + 1 == folder.size() || path[folder.size() - 1] == L'\\')) {
+      return true;
+    }
+    is_source = !is_source;
+  }
+  return false;
+}
+
 std::vector<std::wstring> SplitActionData(const std::wstring& data) {
   std::vector<std::wstring> parts;
   size_t start = 0;

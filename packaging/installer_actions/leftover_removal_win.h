@@ -37,6 +37,11 @@ class LeftoverRemoval {
   std::vector<std::wstring> failures_;
 };
 
+// Whether a file or folder inside folder (which ends with a backslash) waits to be deleted or
+// replaced at the next restart, as Windows keeps such work in the Session Manager's
+// PendingFileRenameOperations.
+bool RemovalPendingIn(const std::wstring& folder);
+
 // Splits the custom action's data, "<folder>|<relative path>|<relative path>...", into its
 // parts; '|' can be part of no Windows path.
 std::vector<std::wstring> SplitActionData(const std::wstring& data);
