@@ -751,14 +751,14 @@ class InstallCycleTest(unittest.TestCase):
         self.assertFalse(os.path.exists(self.install_dir))
 
         # Repair puts back a deleted program and a changed file. Wine's msiexec /f cannot
-        # repair (it takes a product code for "not implemented yet" and hands a package's path
-        # to MsiReinstallProduct as if it were a product code), so the repair runs as msiexec
-        # /f runs it on Windows: the package with REINSTALL=ALL and /f's default mode.
+        # repair (it answers a product code with "not implemented yet" and hands a package's
+        # path to MsiReinstallProduct as if it were a product code), so the repair runs as
+        # msiexec /fa runs it on Windows: the package with REINSTALL=ALL and /fa's mode.
         installed = self.unix_path(folder)
         os.remove(os.path.join(installed, "tilborn_app.exe"))
         with open(os.path.join(installed, "data", "app.so"), "w", encoding="utf-8") as f:
             f.write("changed\n")
-        self.assertEqual(self.msiexec("/i", MSI, "REINSTALL=ALL", "REINSTALLMODE=omus"), 0,
+        self.assertEqual(self.msiexec("/i", MSI, "REINSTALL=ALL", "REINSTALLMODE=amus"), 0,
                          self.last_log)
         self.assert_installed(MSI, BUNDLE, folder)
         self.play("repaired", folder + "tilborn_app.exe", installed)
