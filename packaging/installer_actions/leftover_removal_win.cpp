@@ -83,6 +83,31 @@ void LeftoverRemoval::ScheduleFolders() {
   }
 }
 
+bool PendingOperationsTouch(const std::wstring& operations, const std::wstring& folder) {
+  // Pairs of strings, a path and what it becomes (empty: deleted), each path written as
+  // "\\??\\C:\\..."; an empty string where a pair's path would be ends the list.
+  const std::wstring prefix = L"\\??\\";
+  const std::wstring inside = folder.back() == L'\\' ? folder : folder + L'\\';
+  const std::wstring itself = inside.substr(0, inside.size() - 1);
+  size_t start = 0;
+  for (bool is_source = true; start < operations.size(); is_source = !is_source) {
+    size_t end = operations.find(L'\0', start);
+    if (end == std::wstring::npos) end = operations.size();
+    std::wstring path = operations.substr(start, end - start);
+    start = end + 1;
+    if (!is_source) continue;
+    if (path.empty()) break;
+    if (path.compare(0, prefix.size(), prefix) == 0) path.erase(0, prefix.size());
+    const auto same = [&path](const std::wstring& text) {
+      return path.size() >= text.size() &&
+             CompareStringOrdinal(path.c_str(), static_cast<int>(text.size()), text.c_str(),
+                                  static_cast<int>(text.size()), TRUE) == CSTR_EQUAL;
+    };
+    if ((path.size() == itself.size() && same(itself)) || same(inside)) return true;
+  }
+  return false;
+}
+
 bool RemovalPendingIn(const std::wstring& folder) {
   const wchar_t* const key = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
   const wchar_t* const value = L"PendingFileRenameOperations";
@@ -91,30 +116,14 @@ bool RemovalPendingIn(const std::wstring& folder) {
       ERROR_SUCCESS) {
     return false;
   }
-  std::vector<wchar_t> text(size / sizeof(wchar_t) + 2, L'\0');
-  size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, key, value, RRF_RT_REG_MULTI_SZ, nullptr, text.data(),
+  std::wstring operations(size / sizeof(wchar_t) + 1, L'\0');
+  size = static_cast<DWORD>(operations.size() * sizeof(wchar_t));
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, key, value, RRF_RT_REG_MULTI_SZ, nullptr, &operations[0],
                    &size) != ERROR_SUCCESS) {
     return false;
   }
-  // Pairs of strings, a path and what it becomes (empty: deleted), each path written as
-  // "\??\C:\...". The list ends with an empty string where a pair's path would be.
-  const std::wstring prefix = L"\\??\\";
-  bool is_source = true;
-  for (const wchar_t* entry = text.data(); entry < text.data() + text.size() - 1;
-       entry += wcslen(entry) + 1) {
-    std::wstring path(entry);
-    if (is_source && path.empty()) break;
-    if (is_source && path.compare(0, prefix.size(), prefix) == 0) path.erase(0, prefix.size());
-    if (is_source && path.size() + 1 >= folder.size() &&
-        CompareStringOrdinal(path.c_str(), static_cast<int>(folder.size() - 1), folder.c_str(),
-                             static_cast<int>(folder.size() - 1), TRUE) == CSTR_EQUAL &&
-        (path.size() + 1 == folder.size() || path[folder.size() - 1] == L'\\')) {
-      return true;
-    }
-    is_source = !is_source;
-  }
-  return false;
+  operations.resize(size / sizeof(wchar_t));
+  return PendingOperationsTouch(operations, folder);
 }
 
 std::vector<std::wstring> SplitActionData(const std::wstring& data) {

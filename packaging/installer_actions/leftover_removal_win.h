@@ -37,6 +37,11 @@ class LeftoverRemoval {
   std::vector<std::wstring> failures_;
 };
 
+// Whether the pending operations, the strings of a PendingFileRenameOperations value each
+// ending with a null, name folder or a path inside it as one to delete or replace (letter case
+// aside).
+bool PendingOperationsTouch(const std::wstring& operations, const std::wstring& folder);
+
 // Whether a file or folder inside folder (which ends with a backslash) waits to be deleted or
 // replaced at the next restart, as Windows keeps such work in the Session Manager's
 // PendingFileRenameOperations.
