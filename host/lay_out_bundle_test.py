@@ -50,8 +50,9 @@ class LayOutBundleTest(unittest.TestCase):
                               env=env, capture_output=True, text=True, timeout=300)
 
     def test_every_layout_of_the_same_sources_has_the_same_bytes(self):
-        """Twice, more than a second apart (the copy tools write the time in seconds), and as
-        the build laid it out."""
+        """Twice, more than a second apart (the copy tools write the time in seconds); and,
+        with the source date the build's bundle carries (the commit may have moved on since),
+        exactly as the build laid it out."""
         first = os.path.join(self.folder, "first")
         second = os.path.join(self.folder, "second")
         self.assertEqual(self.lay_out(first).returncode, 0)
@@ -60,7 +61,11 @@ class LayOutBundleTest(unittest.TestCase):
         files = folder_files(first)
         self.assertIn("tilborn_app.exe", files)
         self.assertEqual(folder_files(second), files)
-        self.assertEqual(folder_files(BUNDLE), files)
+
+        as_built = os.path.join(self.folder, "as-built")
+        date = lay_out_bundle.time_stamp(os.path.join(BUNDLE, "tilborn_app.exe"))
+        self.assertEqual(self.lay_out(as_built, SOURCE_DATE_EPOCH=str(date)).returncode, 0)
+        self.assertEqual(folder_files(as_built), folder_files(BUNDLE))
 
     def test_modules_carry_the_source_date_and_runtime_dlls_their_own(self):
         out = os.path.join(self.folder, "bundle")
