@@ -16,6 +16,8 @@ import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The build reads the sources and writes nothing beside them.
+sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
 import lay_out_bundle  # noqa: E402
 

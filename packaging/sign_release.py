@@ -25,6 +25,8 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The build reads the sources and writes nothing beside them.
+sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
 import make_msi  # noqa: E402
 
