@@ -494,7 +494,7 @@ class InstallCycleTest(unittest.TestCase):
     def setUp(self):
         """Back to the prefix as it was made: the Wine server and every program of the prefix
         ended, its registry restored, every file or folder made since removed."""
-        self.wine("stop")
+        self.stop_prefix()
         for name, data in self.clean_registry.items():
             with open(os.path.join(self.prefix, name), "wb") as f:
                 f.write(data)
@@ -510,6 +510,12 @@ class InstallCycleTest(unittest.TestCase):
         self.wine("start")
         self.running = []
         self.addCleanup(self.end_running_programs)
+
+    def stop_prefix(self):
+        """Ends the prefix's Wine server and waits until it is gone, its registry saved."""
+        self.wine("stop")
+        subprocess.run(["wineserver", "-w"], env=dict(self.env, WINEPREFIX=self.prefix),
+                       stdin=subprocess.DEVNULL, capture_output=True, timeout=TIMEOUT)
 
     def end_running_programs(self):
         for process in self.running:
@@ -650,7 +656,7 @@ class InstallCycleTest(unittest.TestCase):
         """Ends every program of the prefix and restarts it as Windows restarts, which carries
         out the pending removals."""
         self.end_running_programs()
-        self.wine("stop")
+        self.stop_prefix()
         code, out, err = self.wine("run", "wineboot", "--restart")
         self.assertEqual(code, 0, out + err)
         self.wine("start")
