@@ -112,12 +112,13 @@ fuzz: bootstrap
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
 
 # The Windows installer: the bundle laid out as one MSI in build/windows/ (packaging/), whose
-# path is the last line printed.
+# path is the last line printed. With TILBORN_SIGN_PFX and TILBORN_SIGN_PASSWORD set, the
+# program, its DLLs and the MSI are signed, in build/windows/signed/ (README.md).
 .PHONY: package
 package: bootstrap
 	@cmake --preset windows >/dev/null
-	@cmake --build build/windows -j $(JOBS) --target msi
-	@cat build/windows/msi-path.txt
+	@cmake --build build/windows -j $(JOBS) --target release
+	@cat build/windows/release-path.txt
 
 # The bundle under Wine for SOAK_MINUTES with a steady mix of requests, its memory, handles and
 # threads sampled every minute (host/e2e/soak.py); not part of `make test`.

@@ -3,12 +3,15 @@
 uninstall cycle with Wine's msiexec in a new Wine prefix of its own.
 
 Usage: installer_test.py --msi FILE --bundle DIR --product product.json --wixl PATH
-                         [unittest arguments]
+                         --actions DLL [unittest arguments]
 
 The installed program plays what its data/app.so holds; the cycle test overwrites the
 installed data/app.so with a script of its own after installing, so that the program ends by
 itself and creates an app of a known name. The older package of the upgrade is built here from
 a copy of the bundle with a lower version, one file changed and one file more.
+
+The signed release is made here too, as `make package` makes it, with a throw-away
+certificate authority and code-signing certificate that openssl creates for the run.
 """
 
 import argparse
@@ -21,6 +24,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -31,10 +35,16 @@ import heartbeat_file  # noqa: E402
 
 WINE_ENV = os.path.join(ROOT, "scripts", "wine-env.sh")
 MAKE_MSI = os.path.join(HERE, "make_msi.py")
-MSI = BUNDLE = PRODUCT = WIXL = None  # set from the command line
+SIGN_RELEASE = os.path.join(HERE, "sign_release.py")
+MSI = BUNDLE = PRODUCT = WIXL = ACTIONS = None  # set from the command line
 TIMEOUT = 180
-# msiexec's "fatal error during installation", as a Unix exit status.
+# msiexec's "fatal error during installation" and "success, a restart is required", as Unix
+# exit statuses.
 INSTALL_FAILURE = 1603 % 256
+RESTART_REQUIRED = 3010 % 256
+REGISTRY_FILES = ("system.reg", "user.reg", "userdef.reg")
+SESSION_MANAGER = "HKLM\\System\\CurrentControlSet\\Control\\Session Manager"
+UNINSTALL_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
 
 CORE = "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi."
 OPTIONS = '#129["key", "1:2:android:3", "", "project"%s]' % (", null" * 10)
@@ -58,7 +68,126 @@ def msi_properties(msi):
 
 def build_package(bundle, product, out):
     subprocess.run([sys.executable, MAKE_MSI, "--bundle", bundle, "--product", product,
-                    "--wixl", WIXL, "--out", out], check=True, timeout=TIMEOUT)
+                    "--wixl", WIXL, "--actions", ACTIONS, "--out", out], check=True,
+                   timeout=TIMEOUT)
+
+
+def package_files(msi):
+    """The files that the package installs, by their path inside the install folder."""
+    with tempfile.TemporaryDirectory(prefix="tilborn-extract-") as folder:
+        subprocess.run(["msiextract", "-C", folder, msi], check=True, capture_output=True,
+                       timeout=TIMEOUT)
+        (installed,) = os.listdir(folder)
+        return folder_files(os.path.join(folder, installed))
+
+
+def program_icon(program):
+    return subprocess.run(["wrestool", "-x", "--type=14", program], check=True,
+                          capture_output=True).stdout
+
+
+class ThrowAwaySigner:
+    """A certificate authority and a code-signing certificate of its, made for one run, and
+    the release signed with it as `make package` signs it."""
+
+    PASSWORD = "throw-away pass \"word\" $1"
+
+    def __init__(self, folder):
+        self.folder = folder
+        os.makedirs(folder)
+        self.authority = self.make_authority("authority")
+        self.pfx = os.path.join(folder, "signer.pfx")
+        extensions = os.path.join(folder, "signer.cnf")
+        with open(extensions, "w", encoding="utf-8") as out:
+            out.write("[signer]\nbasicConstraints=critical,CA:FALSE\n"
+                      "keyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n")
+        key = os.path.join(folder, "signer.key")
+        request = os.path.join(folder, "signer.csr")
+        certificate = os.path.join(folder, "signer.pem")
+        self.openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", request,
+                     "-subj", "/CN=tilborn_app throw-away signer")
+        self.openssl("x509", "-req", "-in", request, "-CA", self.authority,
+                     "-CAkey", self.authority + ".key", "-CAcreateserial", "-out", certificate,
+                     "-days", "2", "-extfile", extensions, "-extensions", "signer")
+        # The password reaches openssl through its environment, like the build's.
+        self.openssl("pkcs12", "-export", "-out", self.pfx, "-inkey", key, "-in", certificate,
+                     "-certfile", self.authority, "-passout", "env:PFX_PASSWORD",
+                     env=dict(os.environ, PFX_PASSWORD=self.PASSWORD))
+
+    def openssl(self, *arguments, env=None):
+        subprocess.run(["openssl"] + list(arguments), check=True, capture_output=True, env=env,
+                       timeout=TIMEOUT)
+
+    def make_authority(self, name):
+        certificate = os.path.join(self.folder, name + ".pem")
+        self.openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes",
+                     "-keyout", certificate + ".key", "-out", certificate, "-days", "2",
+                     "-subj", "/CN=tilborn_app throw-away %s" % name,
+                     "-addext", "basicConstraints=critical,CA:TRUE",
+                     "-addext", "keyUsage=critical,keyCertSign")
+        return certificate
+
+    def release(self, out, osslsigncode=None, **variables):
+        """Runs the release step with the given signing variables (none of the caller's):
+        (exit status, output, error text, the path it names)."""
+        env = {key: value for key, value in os.environ.items()
+               if not key.startswith("TILBORN_SIGN_")}
+        env.update(variables)
+        path_file = os.path.join(out, "release-path.txt")
+        command = [sys.executable, SIGN_RELEASE, "--bundle", BUNDLE, "--product", PRODUCT,
+                   "--wixl", WIXL, "--actions", ACTIONS, "--msi", MSI, "--out", out,
+                   "--path-file", path_file]
+        if osslsigncode:
+            command += ["--osslsigncode", osslsigncode]
+        os.makedirs(out, exist_ok=True)
+        result = subprocess.run(command, env=env, capture_output=True, text=True,
+                                timeout=TIMEOUT)
+        named = None
+        if os.path.exists(path_file):
+            with open(path_file, encoding="utf-8") as f:
+                named = f.read().strip()
+        return result.returncode, result.stdout, result.stderr, named
+
+    def sign(self, out, **arguments):
+        return self.release(out, TILBORN_SIGN_PFX=self.pfx,
+                            TILBORN_SIGN_PASSWORD=self.PASSWORD, **arguments)
+
+    def verify(self, path, authority=None):
+        """Whether osslsigncode finds path's signature intact and made by a certificate of
+        the authority."""
+        return subprocess.run(["osslsigncode", "verify", "-CAfile", authority or self.authority,
+                               "-in", path], capture_output=True, timeout=TIMEOUT).returncode == 0
+
+
+SIGNER = None  # made once, by signed_release()
+SIGNED = None
+
+
+def signed_release():
+    """The release signed with the run's throw-away certificate: (signer, its folder)."""
+    global SIGNER, SIGNED
+    if SIGNED is None:
+        folder = tempfile.mkdtemp(prefix="tilborn-signing-")
+        SIGNER = ThrowAwaySigner(os.path.join(folder, "certificates"))
+        out = os.path.join(folder, "signed")
+        code, out_text, err_text, named = SIGNER.sign(out)
+        if code != 0:
+            raise AssertionError("signing failed: " + out_text + err_text)
+        SIGNED = out
+        assert named == os.path.join(out, os.path.basename(MSI)), named
+    return SIGNER, SIGNED
+
+
+def tearDownModule():
+    if SIGNED is not None:
+        shutil.rmtree(os.path.dirname(SIGNED), ignore_errors=True)
+
+
+def pe_header_fields(data):
+    """Where a PE file keeps its checksum and its certificate table's directory entry."""
+    at = struct.unpack_from("<I", data, 0x3C)[0]
+    optional = at + 24
+    return optional + 64, optional + 112 + 4 * 8
 
 
 def folder_files(folder):
@@ -149,7 +278,9 @@ class PackageTest(unittest.TestCase):
         build_package(BUNDLE, later, other)
 
         components = sorted(msi_table(MSI, "Component"))
-        self.assertEqual(len(components), len(folder_files(BUNDLE)))
+        # One for each file, and the one that keeps the install folder in the registry.
+        self.assertEqual(len(components), len(folder_files(BUNDLE)) + 1)
+        self.assertIn("cmp_install_folder", [component[0] for component in components])
         self.assertEqual(sorted(msi_table(again, "Component")), components)
         self.assertEqual(sorted(msi_table(other, "Component")), components)
         self.assertEqual(msi_properties(again)["ProductCode"], msi_properties(MSI)["ProductCode"])
@@ -173,11 +304,139 @@ class PackageTest(unittest.TestCase):
                 msi = os.path.join(self.folder, "refused.msi")
                 result = subprocess.run(
                     [sys.executable, MAKE_MSI, "--bundle", BUNDLE, "--product", path, "--wixl",
-                     WIXL, "--out", msi], capture_output=True, text=True, timeout=TIMEOUT)
+                     WIXL, "--actions", ACTIONS, "--out", msi], capture_output=True, text=True,
+                    timeout=TIMEOUT)
                 self.assertEqual(result.returncode, 1)
                 self.assertEqual(result.stderr,
                                  'make_msi: %s: version "%s" %s\n' % (path, version, reason))
                 self.assertFalse(os.path.exists(msi))
+
+
+    def test_the_package_holds_exactly_the_bundle_and_its_programs_entry(self):
+        self.assertEqual(package_files(MSI), folder_files(BUNDLE))
+        properties = msi_properties(MSI)
+        product = read_product(PRODUCT)
+        size = sum(len(data) for data in folder_files(BUNDLE).values())
+        self.assertEqual(
+            {key: properties.get(key) for key in ("ARPNOMODIFY", "ARPHELPLINK", "ARPSIZE",
+                                                   "ARPPRODUCTICON")},
+            {"ARPNOMODIFY": "1", "ARPHELPLINK": product["help_url"],
+             "ARPSIZE": str((size + 1023) // 1024), "ARPPRODUCTICON": "ProductIcon.ico"})
+        # The entry's icon is the program's own.
+        icon = subprocess.run(["msiinfo", "extract", MSI, "Icon.ProductIcon.ico"], check=True,
+                              capture_output=True).stdout
+        self.assertEqual(icon, program_icon(os.path.join(BUNDLE, "tilborn_app.exe")))
+
+
+class SigningTest(unittest.TestCase):
+    """The release as `make package` signs it, checked with osslsigncode against the run's
+    throw-away certificate authority."""
+
+    def setUp(self):
+        self.signer, self.signed = signed_release()
+        self.folder = tempfile.mkdtemp(prefix="tilborn-signing-test-")
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
+        self.signed_msi = os.path.join(self.signed, os.path.basename(MSI))
+        self.signed_bundle = os.path.join(self.signed, "bundle")
+
+    def signed_paths(self):
+        """Every file that must carry a signature: the program, the bundle's DLLs, the
+        installer's custom action DLL inside the signed package, and the package."""
+        paths = sorted(glob.glob(os.path.join(self.signed_bundle, "**", "*.exe"), recursive=True) +
+                       glob.glob(os.path.join(self.signed_bundle, "**", "*.dll"), recursive=True))
+        actions = os.path.join(self.folder, "installer_actions.dll")
+        with open(actions, "wb") as out:
+            subprocess.run(["msiinfo", "extract", self.signed_msi, "Binary.InstallerActions"],
+                           check=True, stdout=out)
+        return paths + [actions, self.signed_msi]
+
+    def test_every_file_carries_a_signature_of_the_certificate(self):
+        paths = self.signed_paths()
+        self.assertEqual(len([path for path in paths if path.endswith(".dll")]),
+                         len([name for name in folder_files(BUNDLE) if name.endswith(".dll")]) + 1)
+        other_authority = self.signer.make_authority("other-authority")
+        for path in paths:
+            with self.subTest(file=os.path.basename(path)):
+                self.assertTrue(self.signer.verify(path))
+                self.assertFalse(self.signer.verify(path, other_authority))
+
+    def test_signing_changes_nothing_but_the_signature(self):
+        """Each signed module is the unsigned one with its checksum, the entry of its
+        certificate table and the table itself added; other files are untouched, and the
+        signed package holds exactly the signed bundle."""
+        unsigned = folder_files(BUNDLE)
+        signed = folder_files(self.signed_bundle)
+        self.assertEqual(sorted(signed), sorted(unsigned))
+        for name, data in sorted(unsigned.items()):
+            with self.subTest(file=name):
+                if not name.endswith((".exe", ".dll")):
+                    self.assertEqual(signed[name], data)
+                    continue
+                checksum_at, table_at = pe_header_fields(data)
+                self.assertGreater(len(signed[name]), len(data))
+                masked = bytearray(signed[name][:len(data)])
+                masked[checksum_at:checksum_at + 4] = data[checksum_at:checksum_at + 4]
+                masked[table_at:table_at + 8] = data[table_at:table_at + 8]
+                self.assertEqual(bytes(masked), data)
+        self.assertEqual(package_files(self.signed_msi), signed)
+
+    def test_a_changed_file_fails_verification(self):
+        for name in ("tilborn_app.exe", "flutter_windows.dll", os.path.basename(MSI)):
+            with self.subTest(file=name):
+                source = (self.signed_msi if name.endswith(".msi")
+                          else os.path.join(self.signed_bundle, name))
+                tampered = os.path.join(self.folder, name)
+                with open(source, "rb") as f:
+                    data = bytearray(f.read())
+                # A byte in the middle of the signed contents, away from the signature.
+                data[len(data) // 3] ^= 0x01
+                with open(tampered, "wb") as f:
+                    f.write(data)
+                self.assertTrue(self.signer.verify(source))
+                self.assertFalse(self.signer.verify(tampered))
+
+    def test_the_password_reaches_no_command_line_and_no_output(self):
+        """osslsigncode is replaced by a script that writes down its command line and runs
+        the real one."""
+        record = os.path.join(self.folder, "command-lines")
+        wrapper = os.path.join(self.folder, "osslsigncode")
+        with open(wrapper, "w", encoding="utf-8") as out:
+            out.write("#!/usr/bin/env python3\nimport subprocess, sys\n"
+                      "open(%r, 'a').write(repr(sys.argv) + '\\n')\n"
+                      "sys.exit(subprocess.call([%r] + sys.argv[1:]))\n"
+                      % (record, shutil.which("osslsigncode")))
+        os.chmod(wrapper, 0o755)
+        out = os.path.join(self.folder, "signed")
+        code, out_text, err_text, _ = self.signer.sign(out, osslsigncode=wrapper)
+        self.assertEqual(code, 0, out_text + err_text)
+        with open(record, encoding="utf-8") as f:
+            command_lines = f.read()
+        self.assertEqual(len(command_lines.splitlines()), len(self.signed_paths()))
+        self.assertIn("-readpass", command_lines)
+        for text in (command_lines, out_text, err_text):
+            self.assertNotIn(ThrowAwaySigner.PASSWORD, text)
+        # Nothing of the signing is left beside the release, the password's file least of all.
+        self.assertEqual(sorted(os.listdir(out)), sorted(["bundle", os.path.basename(MSI),
+                                                          "release-path.txt"]))
+
+    def test_without_a_certificate_one_line_says_the_files_stay_unsigned(self):
+        out = os.path.join(self.folder, "release")
+        code, out_text, err_text, named = self.signer.release(out)
+        self.assertEqual((code, err_text, named), (0, "", MSI))
+        self.assertEqual(out_text, "release: no signing certificate (TILBORN_SIGN_PFX is not set): "
+                                   "tilborn_app.exe, its DLLs and the installer are left unsigned\n")
+
+    def test_a_wrong_password_or_a_missing_one_fails_clearly(self):
+        for variables, message in [
+                ({"TILBORN_SIGN_PASSWORD": "not the password"}, "osslsigncode could not sign"),
+                ({}, "TILBORN_SIGN_PFX is set but TILBORN_SIGN_PASSWORD is not")]:
+            with self.subTest(message=message):
+                out = os.path.join(self.folder, "refused")
+                code, out_text, err_text, named = self.signer.release(
+                    out, TILBORN_SIGN_PFX=self.signer.pfx, **variables)
+                self.assertEqual((code, out_text, named), (1, "", None))
+                self.assertIn("release: " + message, err_text)
+                self.assertNotIn(ThrowAwaySigner.PASSWORD, err_text)
 
 
 class InstallCycleTest(unittest.TestCase):
@@ -200,9 +459,13 @@ class InstallCycleTest(unittest.TestCase):
         cls.env = dict(os.environ, TILBORN_WINEPREFIX=cls.prefix,
                        WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=")
         cls.wine("prefix")
-        # Background processes of the prefix start now, their output going nowhere, so that
-        # they do not hold the pipes of a test's program open.
-        cls.wine("start")
+        cls.wine("stop")
+        # The prefix as made: every case starts from it (setUp), whatever an earlier one left.
+        cls.clean_registry = {}
+        for name in REGISTRY_FILES:
+            with open(os.path.join(cls.prefix, name), "rb") as f:
+                cls.clean_registry[name] = f.read()
+        cls.clean_paths = set(cls.drive_paths())
         cls.install_dir = os.path.join(cls.prefix, "drive_c", "Program Files",
                                        cls.product["name"])
         cls.program = "C:\\Program Files\\%s\\tilborn_app.exe" % cls.product["name"]
@@ -222,6 +485,45 @@ class InstallCycleTest(unittest.TestCase):
         build_package(cls.older_bundle, older_product, cls.older_msi)
 
     @classmethod
+    def drive_paths(cls):
+        drive = os.path.join(cls.prefix, "drive_c")
+        for directory, folders, names in os.walk(drive):
+            for name in folders + names:
+                yield os.path.relpath(os.path.join(directory, name), drive)
+
+    def setUp(self):
+        """Back to the prefix as it was made: the Wine server and every program of the prefix
+        ended, its registry restored, every file or folder made since removed."""
+        self.stop_prefix()
+        for name, data in self.clean_registry.items():
+            with open(os.path.join(self.prefix, name), "wb") as f:
+                f.write(data)
+        drive = os.path.join(self.prefix, "drive_c")
+        for path in sorted(set(self.drive_paths()) - self.clean_paths, reverse=True):
+            full = os.path.join(drive, path)
+            if os.path.isdir(full) and not os.path.islink(full):
+                shutil.rmtree(full, ignore_errors=True)
+            elif os.path.lexists(full):
+                os.remove(full)
+        # Background processes of the prefix start now, their output going nowhere, so that
+        # they do not hold the pipes of a test's program open.
+        self.wine("start")
+        self.running = []
+        self.addCleanup(self.end_running_programs)
+
+    def stop_prefix(self):
+        """Ends the prefix's Wine server and waits until it is gone, its registry saved."""
+        self.wine("stop")
+        subprocess.run(["wineserver", "-w"], env=dict(self.env, WINEPREFIX=self.prefix),
+                       stdin=subprocess.DEVNULL, capture_output=True, timeout=TIMEOUT)
+
+    def end_running_programs(self):
+        for process in self.running:
+            if process.poll() is None:
+                process.kill()
+            process.wait(timeout=TIMEOUT)
+
+    @classmethod
     def tearDownClass(cls):
         subprocess.run([WINE_ENV, "stop"], env=cls.env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=TIMEOUT)
@@ -237,11 +539,11 @@ class InstallCycleTest(unittest.TestCase):
         return (result.returncode, result.stdout.decode("utf-8", "replace"),
                 result.stderr.decode("utf-8", "replace"))
 
-    def msiexec(self, action, msi):
+    def msiexec(self, action, msi, *properties):
         """msiexec /i or /x of a package, silent, with a log that a failure shows."""
         log = os.path.join(self.folder, "msiexec.log")
-        code, _, _ = self.wine("run", "msiexec", action, "Z:" + msi.replace("/", "\\"), "/qn",
-                               "/l*v", "Z:" + log.replace("/", "\\"))
+        code, _, _ = self.wine("run", "msiexec", action, "Z:" + msi.replace("/", "\\"),
+                               *properties, "/qn", "/l*v", "Z:" + log.replace("/", "\\"))
         try:
             with open(log, encoding="utf-8", errors="replace") as f:
                 self.last_log = f.read()
@@ -288,23 +590,85 @@ class InstallCycleTest(unittest.TestCase):
         self.assertEqual(self.installed_programs(), [])
         self.assertEqual(self.shortcuts(), [])
 
-    def assert_installed(self, msi, bundle):
-        """Exactly the bundle's files with their bytes, one entry in the list, one shortcut."""
+    def unix_path(self, windows_path):
+        return os.path.join(self.prefix, "drive_c",
+                            *windows_path[len("C:\\"):].rstrip("\\").split("\\"))
+
+    def assert_installed(self, msi, bundle, folder=None):
+        """Exactly the bundle's files with their bytes in the folder (Program Files' by
+        default), one entry in the list with the folder as its location, one shortcut."""
+        folder = folder or "C:\\Program Files\\%s\\" % self.product["name"]
         properties = msi_properties(msi)
-        self.assertEqual(folder_files(self.install_dir), folder_files(bundle))
+        self.assertEqual(folder_files(self.unix_path(folder)), folder_files(bundle))
         self.assertEqual(self.installed_programs(),
                          [(properties["ProductCode"], self.product["name"])])
+        self.assertEqual(self.registry_values(UNINSTALL_KEY + properties["ProductCode"])
+                         .get("InstallLocation"), folder)
         shortcuts = self.shortcuts()
         self.assertEqual([os.path.basename(path) for path in shortcuts],
                          [self.product["name"] + ".lnk"])
         with open(shortcuts[0], "rb") as f:
-            self.assertEqual(read_shortcut(f.read()),
-                             (self.program, "C:\\Program Files\\%s\\" % self.product["name"]))
+            self.assertEqual(read_shortcut(f.read()), (folder + "tilborn_app.exe", folder))
+
+    def registry_values(self, key, value=None):
+        """The values of a registry key (or one of them), by name, as `reg query` shows them;
+        a missing key has none."""
+        command = ["run", "reg", "query", key] + (["/v", value] if value else [])
+        code, out, _ = self.wine(*command)
+        if code != 0:
+            return {}
+        values = {}
+        for line in out.splitlines():
+            match = re.match(r"^    (.+?)    (REG_\w+)    ?(.*)$", line)
+            if match:
+                values[match.group(1)] = match.group(3)
+        return values
+
+    def pending_removals(self):
+        """The paths that are to be deleted at the next restart, as Linux paths."""
+        text = self.registry_values(SESSION_MANAGER, "PendingFileRenameOperations").get(
+            "PendingFileRenameOperations", "")
+        entries = text.split("\\0")
+        removals = set()
+        for source, target in zip(entries[0::2], entries[1::2]):
+            if source.startswith("\\??\\") and not target:
+                removals.add(self.unix_path(source[len("\\??\\"):]))
+        return removals
+
+    def start_program(self, folder, script):
+        """Starts the installed program with a peer script, without waiting for it; returns
+        once it has started playing."""
+        with open(os.path.join(self.unix_path(folder), "data", "app.so"), "w",
+                  encoding="utf-8") as f:
+            f.write(script)
+        output = os.path.join(self.folder, "running-%d.txt" % len(self.running))
+        with open(output, "wb") as out:
+            self.running.append(subprocess.Popen(
+                [WINE_ENV, "run", folder + "tilborn_app.exe"], env=self.env, cwd=self.folder,
+                stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT))
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            with open(output, encoding="utf-8", errors="replace") as f:
+                if "peer: args" in f.read():
+                    return
+            time.sleep(0.2)
+        self.fail("the installed program did not start")
+
+    def restart(self):
+        """Ends every program of the prefix and restarts it as Windows restarts, which carries
+        out the pending removals."""
+        self.end_running_programs()
+        self.stop_prefix()
+        code, out, err = self.wine("run", "wineboot", "--restart")
+        self.assertEqual(code, 0, out + err)
+        self.wine("start")
 
     def play(self, app_name, program, work):
         """Runs the installed program with a script that creates app_name: its standard
         output."""
-        with open(os.path.join(self.install_dir, "data", "app.so"), "w", encoding="utf-8") as f:
+        folder = program[:program.rindex("\\") + 1]
+        with open(os.path.join(self.unix_path(folder), "data", "app.so"), "w",
+                  encoding="utf-8") as f:
             f.write(peer_script(app_name))
         code, out, err = self.wine("run", program, cwd=work)
         self.assertEqual(code, 0, out + err)
@@ -315,6 +679,24 @@ class InstallCycleTest(unittest.TestCase):
         self.assert_nothing_installed()
         self.assertEqual(self.msiexec("/i", MSI), 0, self.last_log)
         self.assert_installed(MSI, BUNDLE)
+        # The programs list's entry: Windows shows the package's ProductVersion as the version
+        # (DisplayVersion), the dotted 1.0.0.1; Wine writes the size it is given (Size) where
+        # Windows works EstimatedSize out itself.
+        properties = msi_properties(MSI)
+        entry = self.registry_values(UNINSTALL_KEY + properties["ProductCode"])
+        self.assertEqual({name: entry.get(name) for name in (
+                             "DisplayName", "DisplayVersion", "Publisher", "HelpLink", "NoModify",
+                             "Size")},
+                         {"DisplayName": self.product["name"],
+                          "DisplayVersion": properties["ProductVersion"],
+                          "Publisher": self.product["manufacturer"],
+                          "HelpLink": self.product["help_url"], "NoModify": "0x1",
+                          "Size": properties["ARPSIZE"]})
+        icon = glob.glob(os.path.join(self.prefix, "drive_c", "windows", "Installer",
+                                      properties["ProductCode"], "ProductIcon.ico"))
+        self.assertEqual(len(icon), 1)
+        with open(icon[0], "rb") as f:
+            self.assertEqual(f.read(), program_icon(os.path.join(BUNDLE, "tilborn_app.exe")))
 
         # The shipped demo passes as the shortcut starts it, in the install folder with the
         # sample configuration; played from a copy with a quit added, named by
@@ -351,7 +733,7 @@ class InstallCycleTest(unittest.TestCase):
         self.assert_nothing_installed()
         self.assertEqual(self.heartbeat_files(), heartbeats)
         drive = os.path.join(self.prefix, "drive_c")
-        self.assertEqual(glob.glob(os.path.join(drive, "windows", "Installer", "*.msi")), [])
+        self.assertEqual(glob.glob(os.path.join(drive, "windows", "Installer", "*")), [])
         self.assertEqual([path for path in glob.glob(os.path.join(drive, "**"), recursive=True)
                           if self.product["name"].lower() in path.lower()], [])
         registry = self.registry_text()
@@ -380,19 +762,100 @@ class InstallCycleTest(unittest.TestCase):
         self.assertEqual(self.msiexec("/x", MSI), 0, self.last_log)
         self.assert_nothing_installed()
 
+    def test_a_chosen_folder_is_kept_through_upgrade_and_repair_and_left_empty(self):
+        # The user picks a folder inside one of theirs, which stays theirs.
+        folder = "C:\\Apps\\Tilborn Test\\"
+        os.makedirs(os.path.dirname(self.unix_path(folder)))
+        self.assertEqual(self.msiexec("/i", self.older_msi, "INSTALLDIR=" + folder), 0,
+                         self.last_log)
+        self.assert_installed(self.older_msi, self.older_bundle, folder)
+
+        # The upgrade finds the folder again, without being told.
+        self.assertEqual(self.msiexec("/i", MSI), 0, self.last_log)
+        self.assert_installed(MSI, BUNDLE, folder)
+        self.assertFalse(os.path.exists(self.install_dir))
+
+        # Repair puts back a deleted program and a changed file. Wine's msiexec /f cannot
+        # repair (it answers a product code with "not implemented yet" and hands a package's
+        # path to MsiReinstallProduct as if it were a product code), so the repair runs as
+        # msiexec /fa runs it on Windows: the package with REINSTALL=ALL and /fa's mode.
+        installed = self.unix_path(folder)
+        os.remove(os.path.join(installed, "tilborn_app.exe"))
+        with open(os.path.join(installed, "data", "app.so"), "w", encoding="utf-8") as f:
+            f.write("changed\n")
+        self.assertEqual(self.msiexec("/i", MSI, "REINSTALL=ALL", "REINSTALLMODE=amus"), 0,
+                         self.last_log)
+        self.assert_installed(MSI, BUNDLE, folder)
+        self.play("repaired", folder + "tilborn_app.exe", installed)
+
+        self.assertEqual(self.msiexec("/x", MSI), 0, self.last_log)
+        self.assertEqual(os.listdir(os.path.dirname(installed)), [])
+        self.assert_nothing_installed()
+        self.assertNotIn(self.product["manufacturer"].lower(), self.registry_text().lower())
+
+    def test_a_running_program_leaves_no_file_behind_unaccounted_for(self):
+        """Upgrading and uninstalling while the program runs: every product file left where
+        it was is one that the next restart removes, and msiexec asks for that restart.
+
+        On Windows the Restart Manager asks the running program to close first (the default
+        of MSIRESTARTMANAGERCONTROL), and a file still held is left to the next restart. Wine's
+        msiexec has no Restart Manager and leaves a held file in place without a word; the
+        package's own action (installer_actions/) then moves each held file aside and
+        schedules its removal. This checks that outcome: exit 3010 with every leftover
+        pending removal, and nothing left once the prefix restarts."""
+        self.assertEqual(self.msiexec("/i", self.older_msi), 0, self.last_log)
+        folder = "C:\\Program Files\\%s\\" % self.product["name"]
+        self.start_program(folder, "wait 120000\nquit\n")
+
+        self.assertEqual(self.msiexec("/i", MSI), RESTART_REQUIRED, self.last_log)
+        bundle = folder_files(BUNDLE)
+        present = folder_files(self.install_dir)
+        for name, data in sorted(present.items()):
+            with self.subTest(upgraded=name):
+                if bundle.get(name) != data:
+                    self.assertIn(os.path.join(self.install_dir, name), self.pending_removals())
+        for name, data in bundle.items():
+            self.assertEqual(present.get(name), data, name)
+
+        self.start_program(folder, "wait 120000\nquit\n")
+        self.assertEqual(self.msiexec("/x", MSI), RESTART_REQUIRED, self.last_log)
+        self.assertEqual(self.installed_programs(), [])
+        pending = self.pending_removals()
+        left = sorted(folder_files(self.install_dir))
+        self.assertTrue(left, "nothing was held, so nothing checks the pending removals")
+        for name in left:
+            with self.subTest(uninstalled=name):
+                self.assertIn(os.path.join(self.install_dir, name), pending)
+
+        self.restart()
+        self.assert_nothing_installed()
+        self.assertEqual(self.pending_removals(), set())
+
+    def test_the_signed_package_installs_runs_upgrades_and_uninstalls(self):
+        _, signed = signed_release()
+        signed_msi = os.path.join(signed, os.path.basename(MSI))
+        self.assertEqual(self.msiexec("/i", self.older_msi), 0, self.last_log)
+        self.assertEqual(self.msiexec("/i", signed_msi), 0, self.last_log)
+        self.assert_installed(signed_msi, os.path.join(signed, "bundle"))
+        self.play("signed", self.program, self.install_dir)
+        self.assertEqual(self.msiexec("/x", signed_msi), 0, self.last_log)
+        self.assert_nothing_installed()
+
 
 def main():
-    global MSI, BUNDLE, PRODUCT, WIXL
+    global MSI, BUNDLE, PRODUCT, WIXL, ACTIONS
     parser = argparse.ArgumentParser()
     parser.add_argument("--msi", required=True)
     parser.add_argument("--bundle", required=True)
     parser.add_argument("--product", required=True)
     parser.add_argument("--wixl", required=True)
+    parser.add_argument("--actions", required=True)
     options, rest = parser.parse_known_args()
     MSI = os.path.abspath(options.msi)
     BUNDLE = os.path.abspath(options.bundle)
     PRODUCT = os.path.abspath(options.product)
     WIXL = options.wixl
+    ACTIONS = os.path.abspath(options.actions)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs clang-tidy with the repository's .clang-tidy over the product code: every source that
-# the clang Windows build compiles into the bundle, and the repository's headers they include.
+# the clang Windows build compiles into the bundle or into the installer's custom action DLL,
+# and the repository's headers they include.
 # Tests, test support, benchmarks, fuzz targets and the end-to-end probes are not in the
 # bundle, so they are not checked. Fails on any finding, naming FILE:LINE and the check; an
 # intended one is kept with `// NOLINT(check-name): reason` at its line.
@@ -16,7 +17,7 @@ fi
 
 # The sources the build graph leads from into the bundle; generated ones are not ours to fix.
 # Ninja names the sources by absolute path and the files it makes relative to the build.
-mapfile -t sources < <(ninja -C "$build" -t inputs bundle | grep -E '^/.*\.cpp$' |
+mapfile -t sources < <(ninja -C "$build" -t inputs bundle installer_actions | grep -E '^/.*\.cpp$' |
   grep -v "^$root/build/" | sort -u)
 if ((${#sources[@]} == 0)); then
   echo "check-tidy: the bundle has no sources" >&2
