@@ -255,10 +255,10 @@ class FirebaseRequestsTest(SandboxTest):
         self.assertEqual(out, ["peer: args []",
                                reply(INITIALIZE_APP, [Response(name, options)])], err)
         files = self.sandbox.heartbeat_files()
-        self.assertEqual(len(files), 1, sorted(files))
+        self.assertEqual(sorted(files), [heartbeat_file.windows_file_name(name)])
         [(file_name, data)] = files.items()
         self.assertTrue(file_name.startswith("heartbeats-Lorem ipsum dolor"), file_name)
-        self.assertLessEqual(len(file_name), 255)
+        self.assertEqual(len(file_name), 255)
         last, agents = heartbeat_file.read(data)
         self.assertIn(last, (day_before, day_after))
         self.assertEqual(agents, [(AGENT, [last])])
