@@ -50,6 +50,8 @@ HeartbeatController::FilePaths HeartbeatController::LocateFile(const std::string
     logger.Log(kLogLevelError, "%s", error.c_str());
     return FilePaths();
   }
+  // A name that fits can still make the whole path too long for Windows' plain file calls.
+  paths.native = LongPathForm(paths.native);
   paths.utf8 = folder + "/" + utf8_name;
   return paths;
 }
