@@ -8,6 +8,10 @@
 // which clang-cl refuses as a redefinition of its own built-in; the renamed copy is unused.
 #define _InterlockedCompareExchange128 tilborn_wine_InterlockedCompareExchange128
 
+// The two kinds of object that GetGuiResources counts, which Wine's winuser.h does not name.
+#define GR_GDIOBJECTS 0
+#define GR_USEROBJECTS 1
+
 // Microsoft's time.h declares timespec for C11 and C++17; Wine's does not.
 struct timespec {
   long long tv_sec;

@@ -20,6 +20,8 @@ bool NativeToUtf8(const NativePath& text, std::string* out, std::string* /*error
   return true;
 }
 
+NativePath LongPathForm(const NativePath& path) { return path; }
+
 bool LookUpLocalAppDataFolder(NativePath* folder, std::string* /*error*/) {
   // A relative XDG_DATA_HOME is invalid and ignored, as the XDG base directory rules say.
   const char* data_home = std::getenv("XDG_DATA_HOME");

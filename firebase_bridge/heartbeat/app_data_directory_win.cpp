@@ -37,6 +37,26 @@ bool NativeToUtf8(const NativePath& text, std::string* out, std::string* error) 
   return true;
 }
 
+NativePath LongPathForm(const NativePath& path) {
+  if (path.size() < MAX_PATH) return path;
+  const auto is_separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  const wchar_t drive = static_cast<wchar_t>(path[0] | 0x20);
+  if (path.size() < 3 || drive < L'a' || drive > L'z' || path[1] != L':' ||
+      !is_separator(path[2])) {
+    return path;
+  }
+  std::wstring extended = L"\\\\?\\";
+  extended.reserve(extended.size() + path.size());
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (!is_separator(path[i])) {
+      extended += path[i];
+    } else if (!is_separator(path[i - 1])) {  // i >= 2 here: path[2] is the first separator
+      extended += L'\\';
+    }
+  }
+  return extended;
+}
+
 bool LookUpLocalAppDataFolder(NativePath* folder, std::string* error) {
   win32::UniqueCoTaskMem<wchar_t> path;
   const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, path.put());

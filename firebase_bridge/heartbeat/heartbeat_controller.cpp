@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "firebase_bridge/heartbeat/app_data_directory.h"
+#include "firebase_bridge/heartbeat/file_name_limit.h"
 #include "firebase_bridge/heartbeat/heartbeat_file.h"
 
 namespace firebase {
@@ -39,12 +40,19 @@ HeartbeatController::FilePaths HeartbeatController::LocateFile(const std::string
     return paths;
   }
   if (folder.empty()) return paths;
-  paths.utf8 = folder + "/" + kFilePrefix + SanitizeKey(heartbeat_key);
-  if (!Utf8ToNative(paths.utf8, &paths.native, &error)) {
-    // Only a key that is not UTF-8 gets here; it is treated like a failed folder lookup.
+  NativePath name;
+  std::string utf8_name;
+  // Only a key that is not UTF-8 fails here; it is treated like a failed folder lookup. The
+  // shortened name ends on a whole character, so it converts back.
+  if (!Utf8ToNative(kFilePrefix + SanitizeKey(heartbeat_key), &name, &error) ||
+      !NativeToUtf8(FitFileName(name, heartbeat_key, kMaxFileNameUnits), &utf8_name, &error) ||
+      !Utf8ToNative(folder + "/" + utf8_name, &paths.native, &error)) {
     logger.Log(kLogLevelError, "%s", error.c_str());
-    paths.utf8.clear();
+    return FilePaths();
   }
+  // A name that fits can still make the whole path too long for Windows' plain file calls.
+  paths.native = LongPathForm(paths.native);
+  paths.utf8 = folder + "/" + utf8_name;
   return paths;
 }
 

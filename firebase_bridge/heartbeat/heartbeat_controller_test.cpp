@@ -14,6 +14,7 @@
 #include "firebase_bridge/app/library_registry.h"
 #include "firebase_bridge/heartbeat/app_data_directory.h"
 #include "firebase_bridge/heartbeat/fake_date_provider.h"
+#include "firebase_bridge/heartbeat/file_name_limit.h"
 #include "firebase_bridge/heartbeat/heartbeat_test_files.h"
 #include "firebase_bridge/heartbeat/temp_folder.h"
 #include "firebase_bridge/log/log_capture.h"
@@ -172,6 +173,61 @@ TEST_F(HeartbeatControllerTest, EachAppHasItsOwnFile) {
   EXPECT_THAT(FolderEntries(Folder()), ElementsAre("heartbeats-one", "heartbeats-two"));
   EXPECT_EQ(Stored("heartbeats-one"), StoredHeartbeats({kToday, {{agent_, {kToday}}}}));
   EXPECT_EQ(Stored("heartbeats-two"), StoredHeartbeats({kToday, {{agent_, {kToday}}}}));
+}
+
+// A name longer than a file name may be is shortened (file_name_limit.h); the longest name
+// that fits is kept as it is, its temporary files shortened instead. Either way the records
+// are kept and nothing else stays in the folder.
+TEST_F(HeartbeatControllerTest, LongKeysKeepTheirHeartbeats) {
+  const std::string lorem =
+      "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor "
+      "incididunt ut labore et dolore magna aliqua. Ut enim ad minim veniam, quis nostrud "
+      "exercitation ullamco laboris nisi ut aliquip ex ea commodo consequat. Duis aute irure "
+      "dolor in reprehenderit in voluptate velit esse cillum dolore eu fugiat nulla pariatur. "
+      "Excepteur sint occaecat cupidatat non proident, sunt in culpa qui officia";
+  const std::string longest(kMaxFileNameUnits - 11, 'k');  // "heartbeats-" is 11 units
+  const struct {
+    std::string key;
+    bool shortened;
+  } kCases[] = {
+      {"." + longest, false},
+      {"." + longest + "k", true},
+      {"." + lorem, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.key);
+    auto controller = MakeController(c.key);
+    const std::string path = controller->file_path();
+    controller->RecordHeartbeat();
+    controller.reset();
+    const std::vector<std::string> entries = FolderEntries(Folder());
+    ASSERT_EQ(entries.size(), 1u);
+    const std::string& name = entries[0];
+    EXPECT_EQ(path, base_.utf8() + "/firebase-heartbeat/" + name);
+    EXPECT_LE(name.size(), kMaxFileNameUnits);  // ASCII: bytes and UTF-16 units alike
+    if (c.shortened) {
+      EXPECT_EQ(name.substr(0, 30), "heartbeats-" + c.key.substr(1, 19));
+      EXPECT_EQ(name.size(), kMaxFileNameUnits);
+    } else {
+      EXPECT_EQ(name, "heartbeats-" + longest);
+    }
+    EXPECT_EQ(Stored(name), StoredHeartbeats({kToday, {{agent_, {kToday}}}}));
+    std::filesystem::remove_all(Folder());
+  }
+}
+
+TEST_F(HeartbeatControllerTest, LongKeysSharingTheirFirst240CharactersHaveTheirOwnFiles) {
+  const std::string common(240, 'c');
+  const StoredHeartbeats earlier{"2026-12-01", {{agent_, {"2026-12-01"}}}};
+  RecordOnce(common + "-one, the first app of the two; its name goes on for a while");
+  dates_.SetCurrentDate("2026-12-01");
+  RecordOnce(common + "-two, the second app of the two; its name goes on for a while");
+  const std::vector<std::string> entries = FolderEntries(Folder());
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_NE(entries[0], entries[1]);
+  std::vector<StoredHeartbeats> stored = {Stored(entries[0]), Stored(entries[1])};
+  EXPECT_THAT(stored, ::testing::UnorderedElementsAre(
+                          StoredHeartbeats({kToday, {{agent_, {kToday}}}}), earlier));
 }
 
 TEST_F(HeartbeatControllerTest, AddsOneDatePerDay) {

@@ -105,6 +105,28 @@ TEST(NativePathWinTest, ReportsTextThatDoesNotConvert) {
   EXPECT_EQ(narrow, "Z\xc3\xbcrich \xe2\x82\xac");
 }
 
+// Paths of MAX_PATH units or more on a drive take the extended-length form; the rest stay.
+TEST(NativePathWinTest, LongPathFormPrefixesOnlyLongDrivePaths) {
+  const std::wstring name(240, L'n');
+  const struct {
+    std::wstring path;
+    std::wstring expected;
+  } kCases[] = {
+      {L"C:\\short/heartbeats-app", L"C:\\short/heartbeats-app"},
+      {L"C:\\Users\\u\\AppData\\Local/firebase-heartbeat/" + name,
+       L"\\\\?\\C:\\Users\\u\\AppData\\Local\\firebase-heartbeat\\" + name},
+      {L"z:/tmp//base\\/firebase-heartbeat/" + name,
+       L"\\\\?\\z:\\tmp\\base\\firebase-heartbeat\\" + name},
+      {L"relative/firebase-heartbeat/" + name, L"relative/firebase-heartbeat/" + name},
+      {L"\\\\server\\share\\firebase-heartbeat\\" + name,
+       L"\\\\server\\share\\firebase-heartbeat\\" + name},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(Utf8(c.path));
+    EXPECT_EQ(LongPathForm(c.path), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace heartbeat
 }  // namespace firebase

@@ -21,6 +21,14 @@ bool Utf8ToNative(const std::string& text, NativePath* out, std::string* error);
 // `out` and sets `error` ("NativeToUtf8 failed with code N").
 bool NativeToUtf8(const NativePath& text, std::string* out, std::string* error);
 
+// The form of `path` that the platform's file calls take at any length. Windows refuses a path
+// of MAX_PATH (260) units or more to a program that is not long-path aware, unless it carries
+// the extended-length prefix: such a path on a drive ("X:\..." or "X:/...") becomes
+// "\\?\X:\..." with every '/' made '\' and repeated separators made one, which the
+// prefix no longer does for it (nor does it resolve "." and "..": a path given here holds
+// none). Any other path, and every path elsewhere, is returned as it is.
+NativePath LongPathForm(const NativePath& path);
+
 }  // namespace heartbeat
 }  // namespace firebase
 

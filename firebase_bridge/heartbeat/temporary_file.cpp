@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "firebase_bridge/heartbeat/file_name_limit.h"
 #include "firebase_bridge/heartbeat/folder_listing.h"
 #include "firebase_bridge/heartbeat/process_ids.h"
 
@@ -13,9 +14,24 @@ namespace heartbeat {
 namespace {
 
 constexpr char kInfix[] = ".tmp-";
+// The longest ".tmp-<process>-<thread>": both ids are 64-bit, at most 20 decimal digits.
+constexpr size_t kLongestSuffixUnits = sizeof(kInfix) - 1 + 20 + 1 + 20;
 
 // ASCII text in the platform's path form.
 NativePath Native(const std::string& ascii) { return NativePath(ascii.begin(), ascii.end()); }
+
+// The name that the temporary files of a file named `name` begin with, before the infix: the
+// name itself when every temporary name then fits, otherwise the name shortened to leave room
+// for the longest suffix (heartbeat names near the limit would have no temporary file).
+NativePath TemporaryBaseName(const NativePath& name) {
+  return FitFileName(name, NativeBytes(name), kMaxFileNameUnits - kLongestSuffixUnits);
+}
+
+// `path` with its file name replaced by the temporary base name.
+NativePath TemporaryBasePath(const NativePath& path) {
+  const NativePath name = std::filesystem::path(path).filename().native();
+  return path.substr(0, path.size() - name.size()) + TemporaryBaseName(name);
+}
 
 // The process id of a temporary file name: `name` is `prefix`, then "<process>-<thread>" in
 // decimal digits. False for any other name.
@@ -38,14 +54,14 @@ bool ProcessIdOf(const NativePath& name, const NativePath& prefix, uint64_t* pro
 }  // namespace
 
 NativePath TemporaryPathFor(const NativePath& path) {
-  return path + Native(kInfix + std::to_string(CurrentProcessId()) + "-" +
-                       std::to_string(CurrentThreadId()));
+  return TemporaryBasePath(path) + Native(kInfix + std::to_string(CurrentProcessId()) + "-" +
+                                          std::to_string(CurrentThreadId()));
 }
 
 void RemoveLeftoverTemporaryFiles(const NativePath& path) {
   const std::filesystem::path file(path);
   if (!file.has_filename()) return;
-  const NativePath prefix = file.filename().native() + Native(kInfix);
+  const NativePath prefix = TemporaryBaseName(file.filename().native()) + Native(kInfix);
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
   for (const NativePath& name : FileNamesStartingWith(folder.native(), prefix)) {
     uint64_t process_id = 0;

@@ -7,7 +7,9 @@ namespace firebase {
 namespace heartbeat {
 
 // The temporary files that a write of a heartbeat file makes beside it:
-// "<file name>.tmp-<process id>-<thread id>", unique to the writing process and thread.
+// "<file name>.tmp-<process id>-<thread id>", unique to the writing process and thread. A file
+// name too long to leave room for that suffix within kMaxFileNameUnits is shortened first, as
+// FitFileName does, so that the temporary file can be made.
 
 // The calling thread's temporary file for `path`.
 NativePath TemporaryPathFor(const NativePath& path);

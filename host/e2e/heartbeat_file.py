@@ -11,6 +11,7 @@ AgentDatesTable: 0 agent (string), 1 dates (vector of string).
 """
 
 import glob
+import hashlib
 import os
 import struct
 import sys
@@ -18,6 +19,8 @@ import sys
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 # Characters that an app name loses on its way into the file name.
 UNSAFE_NAME_CHARACTERS = '/\\?%*:|<>.,;="'
+# The longest file name on NTFS, in UTF-16 units.
+MAX_FILE_NAME_UNITS = 255
 
 
 def _u32(data, at):
@@ -67,10 +70,29 @@ def read(data):
     return _string(data, _field(data, root, 0)), agents
 
 
+def windows_file_name(name, package_name=""):
+    """The heartbeat file's name of the app `name` on Windows. The app's key is
+    "<package name>.<name>" (the package name of its options, empty for apps the Dart side
+    creates); a file name past 255 UTF-16 units becomes its beginning (whole characters), '.'
+    and 32 hex digits of SHA-256 of the key, 255 units at most."""
+    key = package_name + "." + name
+    file_name = "heartbeats-" + "".join(c for c in key if c not in UNSAFE_NAME_CHARACTERS)
+    units = lambda text: len(text.encode("utf-16-le")) // 2  # noqa: E731
+    if units(file_name) <= MAX_FILE_NAME_UNITS:
+        return file_name
+    suffix = "." + hashlib.sha256(key.encode("utf-8")).hexdigest()[:32]
+    prefix = ""
+    for character in file_name:
+        if units(prefix + character + suffix) > MAX_FILE_NAME_UNITS:
+            break
+        prefix += character
+    return prefix + suffix
+
+
 def files_of_app(name):
     """The heartbeat files of the app `name` under the project's Wine prefix."""
     prefix = os.environ.get("TILBORN_WINEPREFIX", os.path.join(ROOT, "build", "wine"))
-    file_name = "heartbeats-" + "".join(c for c in name if c not in UNSAFE_NAME_CHARACTERS)
+    file_name = windows_file_name(name)
     pattern = os.path.join(glob.escape(prefix), "drive_c", "users", "*", "AppData", "Local",
                            "firebase-heartbeat", glob.escape(file_name))
     return sorted(glob.glob(pattern))

@@ -226,6 +226,33 @@ class FirebaseRequestsTest(SandboxTest):
                 self.assertIn(last, (day_before, day_after))
                 self.assertEqual(agents, [(AGENT, [last])])
 
+    def test_an_app_with_a_long_name_keeps_its_heartbeats(self):
+        """A name longer than a file name may be gets a shortened file: its beginning and a
+        digest of the whole name."""
+        name = ("Lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor "
+                "incididunt ut labore et dolore magna aliqua Ut enim ad minim veniam quis nostrud "
+                "exercitation ullamco laboris nisi ut aliquip ex ea commodo consequat Duis aute "
+                "irure dolor in reprehenderit in voluptate velit esse cillum dolore eu fugiat "
+                "nulla pariatur Excepteur sint occaecat cupidatat non proident sunt in culpa")
+        self.assertGreater(len(name), 370)
+        options = Options("key-long", "1:1:android:long", "111", "proj-long")
+        self.sandbox.write_script([send(INITIALIZE_APP, [name, options]), "wait 3000", "quit"])
+        day_before = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d")
+        code, out, err = self.sandbox.run()
+        day_after = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d")
+
+        self.assertEqual(code, 0, err)
+        self.assertEqual(out, ["peer: args []",
+                               reply(INITIALIZE_APP, [Response(name, options)])], err)
+        files = self.sandbox.heartbeat_files()
+        self.assertEqual(sorted(files), [heartbeat_file.windows_file_name(name)])
+        [(file_name, data)] = files.items()
+        self.assertTrue(file_name.startswith("heartbeats-Lorem ipsum dolor"), file_name)
+        self.assertEqual(len(file_name), 255)
+        last, agents = heartbeat_file.read(data)
+        self.assertIn(last, (day_before, day_after))
+        self.assertEqual(agents, [(AGENT, [last])])
+
     def test_client_wrapper_errors_stand_among_the_replies_in_step_order(self):
         """Standard error and output in one stream, as a terminal or scripts/play.sh shows them:
         each "Unable to decode" line comes after the replies to earlier steps."""

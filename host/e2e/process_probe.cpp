@@ -5,14 +5,26 @@
 //                                        is EXE_NAME, then writes one line at once and one every
 //                                        INTERVAL_MS until that process ends:
 //                                        "sample <ms since the first> <private bytes>
-//                                        <handles> <threads>"; exits with 0 once it ended, 1
-//                                        when no such process appeared
+//                                        <handles> <threads> <GDI objects> <USER objects>";
+//                                        exits with 0 once it ended, 1 when no such process
+//                                        appeared
+//
+// A figure that the system cannot give for another process is written as "-", never as a
+// number that means something else:
+// - handles are counted one by one in the system's list of open handles, whose entries each
+//   name their process. (The handle count of the process list is no count under Wine: it is
+//   the size of the process's handle table, 32, 64, 128, ..., which a slow leak does not move
+//   for hours.)
+// - GDI and USER objects come from GetGuiResources. The probe first asks it about itself while
+//   it holds a brush and a window: a system that answers 0 there (Wine does, for every
+//   process) has no figure to give.
 
 #include <windows.h>
 // After windows.h, which they need.
 #include <psapi.h>
 #include <winternl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -27,38 +39,100 @@ namespace {
 constexpr DWORD kFindTimeoutMilliseconds = 60000;
 constexpr DWORD kFindPollMilliseconds = 100;
 constexpr ULONG kFirstListBytes = 1 << 16;
+constexpr size_t kLargestList = size_t{1} << 28;
+constexpr NTSTATUS kStatusInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004L);
+constexpr NTSTATUS kStatusBufferTooSmall = static_cast<NTSTATUS>(0xC0000023L);
+// SystemExtendedHandleInformation, which the SDK headers do not name.
+const auto kSystemExtendedHandleInformation = static_cast<SYSTEM_INFORMATION_CLASS>(64);
+
+// The system's list of the given kind; empty when it cannot be had (a kind the system does
+// not know, or a list past kLargestList).
+std::vector<unsigned char> SystemList(SYSTEM_INFORMATION_CLASS kind) {
+  std::vector<unsigned char> list(kFirstListBytes);
+  for (;;) {
+    ULONG needed = 0;
+    const NTSTATUS status =
+        NtQuerySystemInformation(kind, list.data(), static_cast<ULONG>(list.size()), &needed);
+    if (NT_SUCCESS(status)) return list;
+    if (status != kStatusInfoLengthMismatch && status != kStatusBufferTooSmall) return {};
+    if (list.size() >= kLargestList) return {};
+    list.resize(std::min(kLargestList, std::max<size_t>(list.size() * 2, needed)));
+  }
+}
+
+// The layout of SystemExtendedHandleInformation: this header, then `count` entries.
+struct HandleListHeader {
+  ULONG_PTR count;
+  ULONG_PTR reserved;
+};
+struct HandleEntry {
+  void* object;
+  ULONG_PTR process_id;
+  ULONG_PTR handle_value;
+  ULONG granted_access;
+  USHORT creator_back_trace_index;
+  USHORT object_type_index;
+  ULONG handle_attributes;
+  ULONG reserved;
+};
+
+// The number of handles that process `id` holds open, counted in the system's list of every
+// open handle; nothing when the system keeps no such list.
+std::optional<unsigned long> CountHandles(DWORD id) {
+  const std::vector<unsigned char> list = SystemList(kSystemExtendedHandleInformation);
+  if (list.size() < sizeof(HandleListHeader)) return std::nullopt;
+  HandleListHeader header;
+  std::memcpy(&header, list.data(), sizeof(header));
+  if (header.count > (list.size() - sizeof(header)) / sizeof(HandleEntry)) return std::nullopt;
+  unsigned long count = 0;
+  for (size_t i = 0; i < header.count; ++i) {
+    HandleEntry entry;
+    std::memcpy(&entry, list.data() + sizeof(header) + i * sizeof(HandleEntry), sizeof(entry));
+    if (entry.process_id == id) ++count;
+  }
+  // Every running process holds handles: a list that shows none of them is not listing it.
+  if (count == 0) return std::nullopt;
+  return count;
+}
+
+// Whether GetGuiResources counts anything on this system: asked about this process while it
+// holds a brush (a GDI object) and a window (a USER object).
+struct GuiCounting {
+  bool gdi;
+  bool user;
+};
+GuiCounting CheckGuiCounting() {
+  const HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+  const HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+  const GuiCounting counting = {GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS) > 0,
+                                GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS) > 0};
+  if (window != nullptr) DestroyWindow(window);
+  if (brush != nullptr) DeleteObject(brush);
+  return counting;
+}
+
+// `figure` in decimal, or "-" when the system does not give it.
+std::string Figure(std::optional<unsigned long> figure) {
+  return figure ? std::to_string(*figure) : "-";
+}
 
 struct ProcessEntry {
   DWORD id;
   DWORD threads;
-  DWORD handles;
 };
 
-// The system's list of processes; empty when it cannot be had.
-std::vector<unsigned char> ProcessList() {
-  std::vector<unsigned char> list(kFirstListBytes);
-  for (;;) {
-    ULONG needed = 0;
-    const NTSTATUS status = NtQuerySystemInformation(SystemProcessInformation, list.data(),
-                                                     static_cast<ULONG>(list.size()), &needed);
-    if (NT_SUCCESS(status)) return list;
-    if (list.size() >= (1u << 26)) return {};
-    list.resize(list.size() * 2);
-  }
-}
-
-// The first process that `matches`, with its thread and handle counts. The handle count
-// comes from this list: Wine answers GetProcessHandleCount of another process with 0.
+// The first process that `matches`, with its thread count.
 template <typename Matches>
 std::optional<ProcessEntry> FindProcess(Matches matches) {
-  const std::vector<unsigned char> list = ProcessList();
+  const std::vector<unsigned char> list = SystemList(SystemProcessInformation);
   size_t offset = 0;
   while (offset + sizeof(SYSTEM_PROCESS_INFORMATION) <= list.size()) {
     SYSTEM_PROCESS_INFORMATION entry;
     std::memcpy(&entry, list.data() + offset, sizeof(entry));
     if (matches(entry)) {
       return ProcessEntry{static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(entry.UniqueProcessId)),
-                          entry.NumberOfThreads, entry.HandleCount};
+                          entry.NumberOfThreads};
     }
     if (entry.NextEntryOffset == 0) break;
     offset += entry.NextEntryOffset;
@@ -81,6 +155,7 @@ std::optional<ProcessEntry> FindProcessById(DWORD id) {
 }
 
 int Sample(const std::wstring& name, DWORD interval) {
+  const GuiCounting gui = CheckGuiCounting();
   std::optional<ProcessEntry> found;
   const ULONGLONG find_deadline = GetTickCount64() + kFindTimeoutMilliseconds;
   while (!(found = FindProcessNamed(name))) {
@@ -103,11 +178,18 @@ int Sample(const std::wstring& name, DWORD interval) {
     PROCESS_MEMORY_COUNTERS memory = {};
     memory.cb = sizeof(memory);
     const std::optional<ProcessEntry> now = FindProcessById(found->id);
+    const std::optional<unsigned long> handles = CountHandles(found->id);
     if (!now || !GetProcessMemoryInfo(process.get(), &memory, sizeof(memory))) {
       break;  // it is ending
     }
-    std::printf("sample %llu %zu %lu %lu\n", GetTickCount64() - start, memory.PagefileUsage,
-                now->handles, now->threads);
+    const std::optional<unsigned long> gdi =
+        gui.gdi ? std::optional<unsigned long>(GetGuiResources(process.get(), GR_GDIOBJECTS))
+                : std::nullopt;
+    const std::optional<unsigned long> user =
+        gui.user ? std::optional<unsigned long>(GetGuiResources(process.get(), GR_USEROBJECTS))
+                 : std::nullopt;
+    std::printf("sample %llu %zu %s %lu %s %s\n", GetTickCount64() - start, memory.PagefileUsage,
+                Figure(handles).c_str(), now->threads, Figure(gdi).c_str(), Figure(user).c_str());
     std::fflush(stdout);
   } while (WaitForSingleObject(process.get(), interval) == WAIT_TIMEOUT);
   WaitForSingleObject(process.get(), INFINITE);

@@ -7,15 +7,18 @@ A generated peer script (data/app.so of a copy of the bundle) sends, round after
 mix a busy Dart side could send: apps created under many names (each name again and again),
 the app settings, delete, the app list, the options from the configuration file, undecodable
 and malformed messages, and calls of the stand-in plugins; every send is followed by the
-`expect` of its reply. process_probe samples the process's private memory, handle count and
-thread count once a minute from outside. The run ends with one line
+`expect` of its reply. process_probe samples the process's private memory, open handles,
+threads, GDI and USER objects every ten seconds from outside. The run ends with one line
 
-  soak: <minutes> min, <requests> requests, all answered, memory +<MB/h>, handles +<n/h>, threads max <n>
+  soak: <minutes> min, <requests> requests, all answered, memory +<MB/h>, handles +<n/h>,
+  GDI objects +<n/h>, USER objects +<n/h>, threads max <n>
 
-and fails (exit status 1) when a request went unanswered, a reply differed from its `expect`,
-the program did not end by itself with 0, or memory or handles kept growing after the first
-minutes (least-squares slope of the later samples above the limits below). The script,
-transcript, standard error and samples are kept in the --out folder.
+(one line; a figure the system cannot give, as GDI and USER objects under Wine, reads
+"<figure> not counted here" instead) and fails (exit status 1) when a request went unanswered,
+a reply differed from its `expect`, the program did not end by itself with 0, or memory,
+handles, GDI or USER objects kept growing after the first minutes (least-squares slope of the
+later samples above the limits below). The script, transcript, standard error and samples are
+kept in the --out folder.
 """
 
 import argparse
@@ -29,10 +32,13 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import host_e2e_test as e2e  # noqa: E402
 
-SAMPLE_MILLISECONDS = 60000
-# Growth of the samples after the warm-up that counts as "keeps growing".
+# Samples every ten seconds: with 150 samples after the warm-up of a 30-minute run, a count
+# that wavers by a few handles (threads that come and go) moves the slope by about 2 an hour.
+SAMPLE_MILLISECONDS = 10000
+# Growth of the samples after the warm-up that counts as "keeps growing". A leak of 20 handles
+# an hour is caught with room to spare (host/e2e/soak_leak_test.py proves it).
 MEMORY_LIMIT_MB_PER_HOUR = 2.0
-HANDLES_LIMIT_PER_HOUR = 20.0
+COUNT_LIMIT_PER_HOUR = 10.0
 # Each round ends with a pause, so that a round takes about a second.
 ROUND_PAUSE_MILLISECONDS = 970
 # Every this many rounds the round also lists the apps and reads the configuration file.
@@ -166,8 +172,14 @@ def copy_stream(stream, path):
     return thread
 
 
+def count(text):
+    """A count of the probe's line: None where the probe writes "-" (the system gives none)."""
+    return None if text == "-" else int(text)
+
+
 class Samples:
-    """The probe's lines: (minutes since the first sample, private MB, handles, threads)."""
+    """The probe's lines: (minutes since the first sample, private MB, handles, threads, GDI
+    objects, USER objects), each count None where the system gives none."""
 
     def __init__(self, stream, path):
         self.rows = []
@@ -178,12 +190,15 @@ class Samples:
         with open(path, "w") as kept:
             for raw in stream:
                 parts = raw.decode("ascii", "replace").split()
-                if len(parts) != 5 or parts[0] != "sample":
+                if len(parts) != 7 or parts[0] != "sample":
                     continue
-                milliseconds, private, handles, threads = (int(p) for p in parts[1:])
-                row = (milliseconds / 60000.0, private / 1048576.0, handles, threads)
+                milliseconds, private, handles, threads, gdi, user = parts[1:]
+                row = (int(milliseconds) / 60000.0, int(private) / 1048576.0, count(handles),
+                       int(threads), count(gdi), count(user))
                 self.rows.append(row)
-                kept.write("%.2f min  %.2f MB  %d handles  %d threads\n" % row)
+                shown = ["-" if value is None else str(value) for value in row[2:]]
+                kept.write("%.2f min  %.2f MB  %s handles  %s threads  %s GDI  %s USER\n" %
+                           (row[0], row[1], *shown))
                 kept.flush()
 
 
@@ -200,6 +215,37 @@ def slope_per_hour(points):
     return 60.0 * sum((x - mean_x) * (y - mean_y) for x, y in points) / spread
 
 
+def warm_up_minutes(minutes):
+    """The first minutes fill the app registry and the caches: growth counts after them."""
+    return min(5, max(1, minutes // 5))
+
+
+# The counts judged for growth: (name in the soak line, index in a sample row).
+COUNTS = [("handles", 2), ("GDI objects", 4), ("USER objects", 5)]
+
+
+def judge_growth(rows, warm_up):
+    """The growth after `warm_up` minutes of sample rows: (figures for the soak line,
+    problems). A count that some sample lacks is reported as not counted, never judged."""
+    later = [row for row in rows if row[0] >= warm_up]
+    problems = []
+    if len(later) < 2:
+        problems.append("%d samples after the %d-minute warm-up" % (len(later), warm_up))
+    memory = slope_per_hour([(row[0], row[1]) for row in later])
+    figures = ["memory %+.1f MB/h" % memory]
+    if memory > MEMORY_LIMIT_MB_PER_HOUR:
+        problems.append("memory keeps growing (limit +%.1f MB/h)" % MEMORY_LIMIT_MB_PER_HOUR)
+    for name, index in COUNTS:
+        if not later or any(row[index] is None for row in later):
+            figures.append("%s not counted here" % name)
+            continue
+        growth = slope_per_hour([(row[0], row[index]) for row in later])
+        figures.append("%s %+.0f/h" % (name, growth))
+        if growth > COUNT_LIMIT_PER_HOUR:
+            problems.append("%s keep growing (limit +%d/h)" % (name, COUNT_LIMIT_PER_HOUR))
+    return figures, problems
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bundle", required=True)
@@ -213,8 +259,7 @@ def main():
     probe = os.path.abspath(arguments.probe)
     out = os.path.abspath(arguments.out)
     os.makedirs(out, exist_ok=True)
-    # The first minutes fill the app registry and the caches: growth counts after them.
-    warm_up = min(5, max(1, arguments.minutes // 5))
+    warm_up = warm_up_minutes(arguments.minutes)
 
     script = generate(arguments.minutes * 60)
     with open(os.path.join(out, "script.txt"), "w", encoding="utf-8") as f:
@@ -251,9 +296,7 @@ def main():
     finally:
         sandbox.close()
 
-    later = [row for row in samples.rows if row[0] >= warm_up]
-    memory = slope_per_hour([(row[0], row[1]) for row in later])
-    handles = slope_per_hour([(row[0], row[2]) for row in later])
+    figures, growth_problems = judge_growth(samples.rows, warm_up)
     threads = max((row[3] for row in samples.rows), default=0)
     unanswered = script.requests - transcript.replies
     problems = []
@@ -266,15 +309,10 @@ def main():
     if transcript.failures:
         problems.append("%d mismatch, noreply or error lines, first: %s" %
                         (len(transcript.failures), transcript.failures[0]))
-    if len(later) < 2:
-        problems.append("%d samples after the %d-minute warm-up" % (len(later), warm_up))
-    if memory > MEMORY_LIMIT_MB_PER_HOUR:
-        problems.append("memory keeps growing (limit +%.1f MB/h)" % MEMORY_LIMIT_MB_PER_HOUR)
-    if handles > HANDLES_LIMIT_PER_HOUR:
-        problems.append("handles keep growing (limit +%d/h)" % HANDLES_LIMIT_PER_HOUR)
+    problems += growth_problems
     answered = "all answered" if unanswered == 0 else "%d unanswered" % unanswered
-    print("soak: %d min, %d requests, %s, memory %+.1f MB/h, handles %+.0f/h, threads max %d" %
-          (round(elapsed), script.requests, answered, memory, handles, threads))
+    print("soak: %d min, %d requests, %s, %s, threads max %d" %
+          (round(elapsed), script.requests, answered, ", ".join(figures), threads))
     if problems:
         print("soak: FAIL: " + "; ".join(problems) + " (details in %s)" % out)
         return 1
