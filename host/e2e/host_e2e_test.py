@@ -287,6 +287,15 @@ class ArgumentsTest(SandboxTest):
 
 
 class DemoScriptTest(SandboxTest):
+    def assert_demo_passed(self, code, out, err):
+        """The run ended with 0 and the demo's five sends were answered and met every expect."""
+        self.assertEqual(code, 0, err)
+        peer = [line for line in out if line.startswith("peer: ")]
+        self.assertEqual(len([line for line in peer if line.startswith("peer: reply ")]), 5, out)
+        self.assertEqual(
+            [line for line in peer if line.split(" ")[1] in ("mismatch", "noreply", "error")], [],
+            out)
+
     def test_the_demo_meets_its_own_expectations(self):
         """The shipped demo script, with the sample configuration beside it, as make run plays it."""
         with open(os.path.join(self.sandbox.bundle, "data", "app.so"), encoding="utf-8") as f:
@@ -296,13 +305,7 @@ class DemoScriptTest(SandboxTest):
             self.sandbox.write_work_file("google-services-desktop.json", f.read())
         self.sandbox.write_script(script + ["quit"])
         code, out, err = self.sandbox.run()
-        self.assertEqual(code, 0, err)
-        peer = [line for line in out if line.startswith("peer: ")]
-        self.assertEqual(len([line for line in peer if line.startswith("peer: reply ")]), 5, out)
-        self.assertEqual(
-            [line for line in peer if line.split(" ")[1] in ("mismatch", "noreply", "error")], [],
-            out)
-
+        self.assert_demo_passed(code, out, err)
 
     def test_the_demo_passes_in_the_install_folder_as_the_shortcut_starts_it(self):
         """The bundle's own sample configuration, found from its folder as the working folder,
@@ -315,12 +318,7 @@ class DemoScriptTest(SandboxTest):
             out.write(shipped + b"\nquit\n")
         code, out, err = self.sandbox.run(cwd=self.sandbox.bundle,
                                           env={"TILBORN_PEER_SCRIPT": windows_path(script)})
-        self.assertEqual(code, 0, err)
-        peer = [line for line in out if line.startswith("peer: ")]
-        self.assertEqual(len([line for line in peer if line.startswith("peer: reply ")]), 5, out)
-        self.assertEqual(
-            [line for line in peer if line.split(" ")[1] in ("mismatch", "noreply", "error")], [],
-            out)
+        self.assert_demo_passed(code, out, err)
         self.assertIn("heartbeats-__FIRAPP_DEFAULT", self.sandbox.heartbeat_files())
         with open(app_so, "rb") as f:
             self.assertEqual(f.read(), shipped)
