@@ -19,6 +19,7 @@
 #include "embedding/test_loop.h"
 #include "flutter/engine_project.h"
 #include "flutter/flutter_view_controller.h"
+#include "host/private_current_user.h"
 #include "host/scoped_registry_value.h"
 #include "win32/unique_ui_handles.h"
 
@@ -92,9 +93,11 @@ bool HasTintedPixel(const Screenshot& shot, const PaintedSpan& span, int line_he
   return false;
 }
 
+// The view reads the theme, and the tests set it, in a private copy of the user's settings.
 class ViewWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(private_user_.active());
     FlutterDesktopTestingReset();
     WNDCLASSW window_class{};
     window_class.lpfnWndProc = DefWindowProcW;
@@ -136,6 +139,7 @@ class ViewWindowTest : public ::testing::Test {
 
   void PlayAndCheckReport(const wchar_t* picture);
 
+  PrivateCurrentUser private_user_;
   std::unique_ptr<TestBundle> bundle_;
   win32::UniqueWindow window_;
   std::unique_ptr<flutter::FlutterViewController> controller_;
