@@ -62,8 +62,11 @@ PaintedFrame LastFrame() {
   PaintedFrame frame;
   std::istringstream lines(buffer.data());
   std::string line;
-  if (std::getline(lines, line))
-    std::sscanf(line.c_str(), "view %d %d", &frame.width, &frame.height);
+  if (std::getline(lines, line)) {
+    std::istringstream header(line);
+    std::string word;  // "view"
+    header >> word >> frame.width >> frame.height;
+  }
   while (std::getline(lines, line)) {
     std::istringstream fields(line);
     PaintedSpan span;
