@@ -14,7 +14,7 @@
 # Everything runs from copies in a temporary folder, which is also the programs' working
 # directory, so that nothing is written into the bundle or the Windows build folder. With
 # TILBORN_BENCH_RESULTS set, the ratios also go to $TILBORN_BENCH_RESULTS/startup.json.
-#   RUNS=31 scripts/startup-bench.sh
+#   RUNS=151 scripts/startup-bench.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TILBORN_BUILD_DIR:-$root/build/windows}"
@@ -22,7 +22,7 @@ build="${TILBORN_BUILD_DIR:-$root/build/windows}"
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 wine_env="$root/scripts/wine-env.sh"
-runs="${RUNS:-31}"
+runs="${RUNS:-151}"
 
 say() { printf 'startup-bench: %s\n' "$*"; }
 windows_path() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); echo "Z:${p//\//\\}"; }

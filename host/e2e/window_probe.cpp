@@ -8,8 +8,8 @@
 //   window_probe startup RUNS EXE...       RUNS rounds, each starting every EXE once in a new
 //                                          random order: starts it, times it until its first
 //                                          top-level window is visible, takes its peak memory
-//                                          with the window shown, closes that window and
-//                                          waits for the exit; prints
+//                                          with the window shown, ends it and waits until
+//                                          it is gone; prints
 //                                          "<round> <EXE> <milliseconds> <peak bytes>" per run
 
 #include <windows.h>
@@ -38,6 +38,9 @@ constexpr DWORD kExitWaitMilliseconds = 30000;
 // How long a started program keeps its window shown before its peak memory is taken, so that
 // the first frames are painted.
 constexpr DWORD kShownMilliseconds = 300;
+// A pause between one program's end and the next start.
+constexpr DWORD kSettleMilliseconds = 100;
+constexpr int kStartAttempts = 5;
 
 // Titles and paths are only reported: what is not valid UTF-16 shows replaced.
 std::string ToUtf8(const std::wstring& text) { return win32::Utf16ToUtf8ReplacingInvalid(text); }
@@ -131,7 +134,7 @@ struct StartupFigures {
 };
 
 // The figures of one start, or nothing, with `failure` saying why: the program did not start,
-// showed no window, or did not end when its window was closed.
+// showed no window, or was not gone in time after it was ended.
 std::optional<StartupFigures> MeasureStartup(const std::wstring& executable, const char** failure) {
   std::wstring command_line = L"\"" + executable + L"\"";
   // The program's output would mix with the timings: it goes nowhere.
@@ -148,9 +151,17 @@ std::optional<StartupFigures> MeasureStartup(const std::wstring& executable, con
   PROCESS_INFORMATION process = {};
   LARGE_INTEGER frequency, start, shown;
   QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
-  if (!CreateProcessW(executable.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      nullptr, &startup, &process)) {
+  // Under Wine a start right after an ended program is now and then refused (once in some
+  // 450 starts); it is tried again a few times before it counts as a failure. Only the start
+  // that goes through is timed.
+  bool started = false;
+  for (int attempt = 0; attempt < kStartAttempts && !started; ++attempt) {
+    if (attempt > 0) WaitAnswering(nullptr, kSettleMilliseconds);
+    QueryPerformanceCounter(&start);
+    started = CreateProcessW(executable.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
+                             nullptr, nullptr, &startup, &process) != 0;
+  }
+  if (!started) {
     *failure = "could not be started";
     return std::nullopt;
   }
@@ -173,12 +184,16 @@ std::optional<StartupFigures> MeasureStartup(const std::wstring& executable, con
   PROCESS_MEMORY_COUNTERS memory = {};
   memory.cb = sizeof(memory);
   const bool measured = GetProcessMemoryInfo(process.hProcess, &memory, sizeof(memory));
-  PostMessageW(window, WM_CLOSE, 0, 0);
+  // Ended rather than closed: under Wine a program that ends by itself takes two seconds
+  // more to be gone, the bare one as much as the host, which would make up most of a round.
+  // Whether the host ends when its window is closed is the end-to-end tests' business.
+  TerminateProcess(process.hProcess, 0);
   if (!WaitAnswering(process.hProcess, kExitWaitMilliseconds)) {
-    TerminateProcess(process.hProcess, 3);
-    *failure = "did not end in time after its window was closed";
+    *failure = "was not gone in time after it was ended";
     return std::nullopt;
   }
+  // What the system still tidies up after the process is gone settles before the next start.
+  WaitAnswering(nullptr, kSettleMilliseconds);
   if (!measured) {
     *failure = "gave no memory figures";
     return std::nullopt;
