@@ -73,21 +73,37 @@ inline void MakeRoom(size_t needed, size_t most, EncodableList* list) {
 // Counts the string entries that come next in `bytes`, at most `limit` of them, reading only
 // their headers; stops at the first entry that is not a string or whose text runs past the
 // `available` bytes. Gives the count and, in `taken`, the bytes the run takes.
+//
+// Each entry's place hangs on the size before it, so a plain walk waits for every size byte
+// to be read before it can look at the next entry. Lists often hold strings of one length
+// (ids, keys, names of one pattern): an entry whose one-byte size repeats the one before
+// steps on by the length already held, and the size just read only confirms the step, so the
+// processor can go ahead to the next entry while the read completes. A size that differs, or
+// a longer size form, takes the plain step.
 size_t CountStrings(const uint8_t* bytes, size_t available, size_t limit, size_t* taken) {
   const uint8_t* at = bytes;
   const uint8_t* const end = bytes + available;
   size_t count = 0;
+  // The last one-byte size seen; never 254 or 255, which introduce the longer forms.
+  size_t repeated_length = 0;
   // An entry takes at least its type byte and a one-byte size.
   while (count < limit && end - at >= 2 && at[0] == StandardCodecSerializer::kString) {
-    size_t length = at[1];
     const uint8_t* text = at + 2;
-    if (length >= 254) {
-      const size_t header = SizeAt(at + 1, end - (at + 1), &length);
-      if (header == 0) break;
-      text = at + 1 + header;
+    if (at[1] == repeated_length) {
+      if (repeated_length > static_cast<size_t>(end - text)) break;
+      at = text + repeated_length;
+    } else {
+      size_t length = at[1];
+      if (length >= 254) {
+        const size_t header = SizeAt(at + 1, end - (at + 1), &length);
+        if (header == 0) break;
+        text = at + 1 + header;
+      } else {
+        repeated_length = length;
+      }
+      if (length > static_cast<size_t>(end - text)) break;
+      at = text + length;
     }
-    if (length > static_cast<size_t>(end - text)) break;
-    at = text + length;
     ++count;
   }
   *taken = at - bytes;

@@ -197,6 +197,12 @@ TEST(StandardMessageCodecTest, RejectsWhatItCannotRead) {
       {"second string of a list past the end", FromHex("0c 02 07 01 61 07 05 62"), F::kSizePastEnd,
        7},
       {"size of a listed string cut off", FromHex("0c 02 07 01 61 07 fe 01"), F::kTruncated, 7},
+      {"string repeating the size before it, past the end",
+       FromHex("0c 03 07 01 61 07 01 62 07 01"), F::kSizePastEnd, 10},
+      {"empty strings, the last one's size missing", FromHex("0c 03 07 00 07 00 07"), F::kTruncated,
+       7},
+      {"longer size form after repeated sizes, cut off",
+       FromHex("0c 03 07 01 61 07 01 62 07 fe 01"), F::kTruncated, 10},
       {"huge list size", FromHex("0c ff ff ff ff 7f 00"), F::kSizePastEnd, 6},
       {"map missing a value", FromHex("0d 01 00"), F::kSizePastEnd, 2},
       {"huge map size", FromHex("0d ff ff ff ff 7f 00 00"), F::kSizePastEnd, 6},
@@ -275,6 +281,39 @@ TEST(StandardMessageCodecTest, LongListsOfMixedEntriesRoundTrip) {
   }
   const EncodableValue message(list);
   EXPECT_TRUE(Decode(Encode(message)) == message);
+}
+
+TEST(StandardMessageCodecTest, StringRunsRoundTripWhateverTheirLengths) {
+  // Lengths of the list's entries in order; -1 is a null between the strings. Runs of one
+  // length, lengths that change every entry, and the longer size forms among short ones.
+  struct Case {
+    const char* name;
+    std::vector<int> lengths;
+  };
+  const Case cases[] = {
+      {"one length", {3, 3, 3, 3, 3}},
+      {"empty strings", {0, 0, 0}},
+      {"alternating", {0, 1, 0, 1, 2, 1}},
+      {"runs that change", {5, 5, 9, 9, 9, 2, 2}},
+      {"two-byte sizes among short ones", {253, 253, 254, 254, 253, 300, 3, 3}},
+      {"four-byte sizes", {65535, 65536, 65536, 1, 1}},
+      {"a null inside a run", {4, 4, -1, 4, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EncodableList list;
+    char letter = 'a';
+    for (int length : c.lengths) {
+      if (length < 0) {
+        list.emplace_back();
+      } else {
+        list.emplace_back(std::string(static_cast<size_t>(length), letter));
+        letter = letter == 'z' ? 'a' : static_cast<char>(letter + 1);
+      }
+    }
+    const EncodableValue message(list);
+    EXPECT_TRUE(Decode(Encode(message)) == message);
+  }
 }
 
 // Numeric lists are aligned within the message, but the message itself may lie anywhere in
