@@ -90,6 +90,8 @@ size_t CountStrings(const uint8_t* bytes, size_t available, size_t limit, size_t
   while (count < limit && end - at >= 2 && at[0] == StandardCodecSerializer::kString) {
     const uint8_t* text = at + 2;
     if (at[1] == repeated_length) {
+      // A step of its own rather than shared with the plain one below: stepping by the length
+      // just read would make the next entry wait for that read again.
       if (repeated_length > static_cast<size_t>(end - text)) break;
       at = text + repeated_length;
     } else {
