@@ -70,6 +70,27 @@ inline void MakeRoom(size_t needed, size_t most, EncodableList* list) {
   list->reserve(std::max(needed, grown));
 }
 
+// Passes the entries from `*at` on that each take `step` bytes and begin with the two header
+// bytes `header`, four at a time and at most `most` of them; stops before a group of four that
+// do not all begin so or do not all fit before `end`. Gives how many it passed.
+size_t PassRepeatedEntries(uint16_t header, size_t step, const uint8_t* end, size_t most,
+                           const uint8_t** at) {
+  const uint8_t* next = *at;
+  size_t passed = 0;
+  while (most - passed >= 4 && static_cast<size_t>(end - next) >= 4 * step) {
+    uint16_t first, second, third, fourth;
+    std::memcpy(&first, next, sizeof first);
+    std::memcpy(&second, next + step, sizeof second);
+    std::memcpy(&third, next + 2 * step, sizeof third);
+    std::memcpy(&fourth, next + 3 * step, sizeof fourth);
+    if (((first ^ header) | (second ^ header) | (third ^ header) | (fourth ^ header)) != 0) break;
+    next += 4 * step;
+    passed += 4;
+  }
+  *at = next;
+  return passed;
+}
+
 // Counts the string entries that come next in `bytes`, at most `limit` of them, reading only
 // their headers; stops at the first entry that is not a string or whose text runs past the
 // `available` bytes. Gives the count and, in `taken`, the bytes the run takes.
@@ -78,14 +99,20 @@ inline void MakeRoom(size_t needed, size_t most, EncodableList* list) {
 // to be read before it can look at the next entry. Lists often hold strings of one length
 // (ids, keys, names of one pattern): an entry whose one-byte size repeats the one before
 // steps on by the length already held, and the size just read only confirms the step, so the
-// processor can go ahead to the next entry while the read completes. A size that differs, or
-// a longer size form, takes the plain step.
+// processor can go ahead to the next entry while the read completes. Where the entry after it
+// repeats the size too, the run goes on at known places, and its headers are compared four at
+// a time with one bounds check for the four. A size that differs, or a longer size form, takes
+// the plain step.
 size_t CountStrings(const uint8_t* bytes, size_t available, size_t limit, size_t* taken) {
   const uint8_t* at = bytes;
   const uint8_t* const end = bytes + available;
   size_t count = 0;
   // The last one-byte size seen; never 254 or 255, which introduce the longer forms.
   size_t repeated_length = 0;
+  // The two header bytes of a string of that size, as they lie in the message.
+  const uint8_t empty_header[2] = {StandardCodecSerializer::kString, 0};
+  uint16_t repeated_header;
+  std::memcpy(&repeated_header, empty_header, sizeof repeated_header);
   // An entry takes at least its type byte and a one-byte size.
   while (count < limit && end - at >= 2 && at[0] == StandardCodecSerializer::kString) {
     const uint8_t* text = at + 2;
@@ -94,18 +121,25 @@ size_t CountStrings(const uint8_t* bytes, size_t available, size_t limit, size_t
       // just read would make the next entry wait for that read again.
       if (repeated_length > static_cast<size_t>(end - text)) break;
       at = text + repeated_length;
-    } else {
-      size_t length = at[1];
-      if (length >= 254) {
-        const size_t header = SizeAt(at + 1, end - (at + 1), &length);
-        if (header == 0) break;
-        text = at + 1 + header;
-      } else {
-        repeated_length = length;
+      ++count;
+      // Only where the next size repeats as well, so that lists of varied lengths do not pay
+      // for a group check that fails.
+      if (end - at >= 2 && at[1] == repeated_length) {
+        count += PassRepeatedEntries(repeated_header, repeated_length + 2, end, limit - count, &at);
       }
-      if (length > static_cast<size_t>(end - text)) break;
-      at = text + length;
+      continue;
     }
+    size_t length = at[1];
+    if (length >= 254) {
+      const size_t header = SizeAt(at + 1, end - (at + 1), &length);
+      if (header == 0) break;
+      text = at + 1 + header;
+    } else {
+      repeated_length = length;
+      std::memcpy(&repeated_header, at, sizeof repeated_header);
+    }
+    if (length > static_cast<size_t>(end - text)) break;
+    at = text + length;
     ++count;
   }
   *taken = at - bytes;
@@ -124,10 +158,23 @@ void ReadStringRun(size_t size, ByteStreamReader* stream, EncodableList* list) {
   MakeRoom(list->size() + count, size, list);
   // Every header of the run was checked as it was counted.
   const uint8_t* const end = at + taken;
-  for (size_t i = 0; i < count; ++i) {
-    size_t length = at[1];
+  while (at != end) {
     const uint8_t* text = at + 2;
-    if (length >= 254) text = at + 1 + SizeAt(at + 1, end - (at + 1), &length);
+    size_t length = at[1];
+    // The longer forms are read here rather than through SizeAt, whose result through a
+    // pointer would keep the length in memory and put a store and a load on every entry's way
+    // to the next.
+    if (length == 254) {
+      uint16_t size;
+      std::memcpy(&size, at + 2, sizeof size);
+      length = size;
+      text = at + 4;
+    } else if (length == 255) {
+      uint32_t size;
+      std::memcpy(&size, at + 2, sizeof size);
+      length = size;
+      text = at + 6;
+    }
     list->emplace_back(std::in_place_type<std::string>, reinterpret_cast<const char*>(text),
                        length);
     at = text + length;

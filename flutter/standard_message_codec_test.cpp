@@ -159,6 +159,10 @@ TEST(StandardMessageCodecTest, SizesUseTheShortestFormAndReadAllThree) {
   EXPECT_TRUE(Decode(FromHex("07 fe 02 00 61 62")) == EncodableValue("ab"));
   EXPECT_TRUE(Decode(FromHex("07 ff 02 00 00 00 61 62")) == EncodableValue("ab"));
   EXPECT_TRUE(Decode(FromHex("0c fe 01 00 00")) == EncodableValue(EncodableList{EncodableValue()}));
+  // Listed strings too, up to the last byte of the message.
+  EXPECT_TRUE(
+      Decode(FromHex("0c 03 07 fe 01 00 61 07 ff 00 00 00 00 07 fe 00 00")) ==
+      EncodableValue(EncodableList{EncodableValue("a"), EncodableValue(""), EncodableValue("")}));
   EXPECT_TRUE(Decode(FromHex("0d ff 00 00 00 00")) == EncodableValue(EncodableMap{}));
 }
 
@@ -224,13 +228,20 @@ TEST(StandardMessageCodecTest, RejectsWhatItCannotRead) {
 }
 
 TEST(StandardMessageCodecTest, EveryTruncationOfAValidMessageIsRejected) {
-  std::vector<uint8_t> bytes = Encode(EncodableValue(EveryStandardValue()));
-  ASSERT_NE(Codec().DecodeMessage(bytes), nullptr);
-  // The sanitizer build also proves that nothing past the shortened message is read: each
-  // prefix lives in a buffer of exactly its size.
-  for (size_t size = 1; size < bytes.size(); ++size) {
-    std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + size);
-    EXPECT_EQ(Codec().DecodeMessage(prefix), nullptr) << "prefix of " << size << " bytes";
+  // Every kind of value, and a long run of strings of one length, whose headers are checked
+  // several at a time.
+  EncodableList run(13, EncodableValue("ab"));
+  run.emplace_back(int32_t{7});
+  const EncodableValue messages[] = {EncodableValue(EveryStandardValue()), EncodableValue(run)};
+  for (const EncodableValue& message : messages) {
+    std::vector<uint8_t> bytes = Encode(message);
+    ASSERT_NE(Codec().DecodeMessage(bytes), nullptr);
+    // The sanitizer build also proves that nothing past the shortened message is read: each
+    // prefix lives in a buffer of exactly its size.
+    for (size_t size = 1; size < bytes.size(); ++size) {
+      std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + size);
+      EXPECT_EQ(Codec().DecodeMessage(prefix), nullptr) << "prefix of " << size << " bytes";
+    }
   }
 }
 
@@ -284,8 +295,9 @@ TEST(StandardMessageCodecTest, LongListsOfMixedEntriesRoundTrip) {
 }
 
 TEST(StandardMessageCodecTest, StringRunsRoundTripWhateverTheirLengths) {
-  // Lengths of the list's entries in order; -1 is a null between the strings. Runs of one
-  // length, lengths that change every entry, and the longer size forms among short ones.
+  // Lengths of the list's entries in order; -1 is a null between the strings, -3 a list of
+  // three nulls (type 0c, size 03). Runs of one length, lengths that change every entry, and
+  // the longer size forms among short ones.
   struct Case {
     const char* name;
     std::vector<int> lengths;
@@ -298,19 +310,37 @@ TEST(StandardMessageCodecTest, StringRunsRoundTripWhateverTheirLengths) {
       {"two-byte sizes among short ones", {253, 253, 254, 254, 253, 300, 3, 3}},
       {"four-byte sizes", {65535, 65536, 65536, 1, 1}},
       {"a null inside a run", {4, 4, -1, 4, 4}},
+      {"a long run of one length", std::vector<int>(23, 3)},
+      {"a run broken inside a group of four", {3, 3, 3, 3, 3, 4, 3, 3, 3, 3, 3, 3}},
+      {"a null inside a long run", {2, 2, 2, 2, 2, 2, 2, -1, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
+      {"a list whose size byte equals the run's length", {3, 3, 3, 3, -3, 3, 3, 3, 3, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EncodableList list;
     char letter = 'a';
     for (int length : c.lengths) {
-      if (length < 0) {
+      if (length == -1) {
         list.emplace_back();
+      } else if (length == -3) {
+        list.emplace_back(EncodableList(3));
       } else {
         list.emplace_back(std::string(static_cast<size_t>(length), letter));
         letter = letter == 'z' ? 'a' : static_cast<char>(letter + 1);
       }
     }
+    const EncodableValue message(list);
+    EXPECT_TRUE(Decode(Encode(message)) == message);
+  }
+}
+
+TEST(StandardMessageCodecTest, ARunOfOneLengthEndsWithItsList) {
+  // A list of one to nine strings followed, in the list around it, by more strings of the
+  // same length: the inner list's size ends its run wherever that falls in the run's bytes.
+  for (size_t inner = 1; inner <= 9; ++inner) {
+    SCOPED_TRACE("inner list of " + std::to_string(inner));
+    EncodableList list{EncodableValue(EncodableList(inner, EncodableValue("xyz")))};
+    for (size_t i = 0; i < 6; ++i) list.emplace_back("uvw");
     const EncodableValue message(list);
     EXPECT_TRUE(Decode(Encode(message)) == message);
   }
