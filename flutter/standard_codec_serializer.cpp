@@ -165,14 +165,14 @@ void ReadStringRun(size_t size, ByteStreamReader* stream, EncodableList* list) {
     // pointer would keep the length in memory and put a store and a load on every entry's way
     // to the next.
     if (length == 254) {
-      uint16_t size;
-      std::memcpy(&size, at + 2, sizeof size);
-      length = size;
+      uint16_t two_byte_length;
+      std::memcpy(&two_byte_length, at + 2, sizeof two_byte_length);
+      length = two_byte_length;
       text = at + 4;
     } else if (length == 255) {
-      uint32_t size;
-      std::memcpy(&size, at + 2, sizeof size);
-      length = size;
+      uint32_t four_byte_length;
+      std::memcpy(&four_byte_length, at + 2, sizeof four_byte_length);
+      length = four_byte_length;
       text = at + 6;
     }
     list->emplace_back(std::in_place_type<std::string>, reinterpret_cast<const char*>(text),
