@@ -15,6 +15,7 @@
 #include "flutter/engine_project.h"
 #include "host/private_current_user.h"
 #include "host/win32_calls.h"
+#include "testing/temporary_file.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ class CapturedStandardError {
   CapturedStandardError() {
     std::fflush(stderr);
     saved_ = _dup(_fileno(stderr));
-    file_ = std::tmpfile();
+    file_ = tilborn_testing::OpenTemporaryFile();
     _dup2(_fileno(file_), _fileno(stderr));
   }
   ~CapturedStandardError() { Restore(); }

@@ -3,10 +3,11 @@
 #include <cstdio>
 
 #include "firebase_bridge/log/system_logger.h"
+#include "testing/temporary_file.h"
 
 namespace firebase {
 
-LogCapture::LogCapture() : file_(std::tmpfile()) {
+LogCapture::LogCapture() : file_(tilborn_testing::OpenTemporaryFile()) {
   SystemLogger::Instance().SetOutputForTesting(file_.get());
 }
 
