@@ -19,6 +19,8 @@ class PrivateCurrentUser {
 
   // Whether HKEY_CURRENT_USER now leads to the private key.
   bool active() const { return active_; }
+  // The private key's path under the real HKEY_CURRENT_USER.
+  const std::wstring& path() const { return path_; }
 
  private:
   std::wstring path_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 constexpr wchar_t kMarkerKey[] = L"Software\\tilborn_app private user test";
@@ -27,9 +29,11 @@ TEST(PrivateCurrentUserTest, SettingsWrittenInsideStayInACopyThatIsRemovedAfterw
   ASSERT_TRUE(KeyExists(L"Control Panel\\Desktop"));
   DWORD value = 0;
   ASSERT_FALSE(ReadMarker(&value)) << "left over from an earlier run";
+  std::wstring private_path;
   {
     PrivateCurrentUser private_user;
     ASSERT_TRUE(private_user.active());
+    private_path = private_user.path();
     EXPECT_FALSE(KeyExists(L"Control Panel\\Desktop"));
     const DWORD written = 7;
     ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kMarkerKey, kMarkerValue, REG_DWORD, &written,
@@ -40,7 +44,9 @@ TEST(PrivateCurrentUserTest, SettingsWrittenInsideStayInACopyThatIsRemovedAfterw
   }
   EXPECT_TRUE(KeyExists(L"Control Panel\\Desktop"));
   EXPECT_FALSE(ReadMarker(&value)) << "the write reached the user's own settings";
-  EXPECT_FALSE(KeyExists(L"Software\\tilborn_app tests")) << "the private copy was left behind";
+  // Only this process's copy: window tests running beside this one may hold copies of
+  // their own under the same parent key.
+  EXPECT_FALSE(KeyExists(private_path.c_str())) << "the private copy was left behind";
 }
 
 }  // namespace
