@@ -51,6 +51,14 @@ size_t EscapeControl(const char* text, char (&escaped)[8]) {
 void EscapeLine(const char* text, char (&line)[kLineBufferSize]) {
   size_t length = 0;
   while (*text != '\0') {
+    // Most of a line is printable ASCII or UTF-8 that no escape starts with (every byte but
+    // the controls, DEL and the lead bytes 0xC2 and 0xE2), copied as it is.
+    const auto byte = static_cast<unsigned char>(*text);
+    if (byte >= 0x20 && byte != 0x7F && byte != 0xC2 && byte != 0xE2) {
+      if (length + 1 >= kLineBufferSize) break;
+      line[length++] = *text++;
+      continue;
+    }
     char escaped[8];
     const size_t consumed = EscapeControl(text, escaped);
     if (consumed == 0) {
@@ -120,7 +128,9 @@ void SystemLogger::SetOutputForTesting(std::FILE* stream) {
 void SystemLogger::Write(LogLevel level, const char* text) {
   std::lock_guard<std::recursive_mutex> hold(lock_);
   std::FILE* out = output_ != nullptr ? output_ : stdout;
-  std::fprintf(out, "%s%s\n", Prefix(level), text);
+  std::fputs(Prefix(level), out);
+  std::fputs(text, out);
+  std::fputc('\n', out);
   std::fflush(out);
   WriteToDebuggerOutput(Prefix(level), text);
   if (level == kLogLevelAssert) std::abort();
