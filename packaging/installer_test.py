@@ -659,7 +659,14 @@ class InstallCycleTest(unittest.TestCase):
         out the pending removals."""
         self.end_running_programs()
         self.stop_prefix()
-        code, out, err = self.wine("run", "wineboot", "--restart")
+        # On a busy machine Wine now and then fails to start wineboot in a prefix whose server
+        # has just ended ("ShellExecuteEx failed: Internal error"); it is tried once more with
+        # the prefix stopped again, and the checks after the restart show that it was done.
+        for _ in range(2):
+            code, out, err = self.wine("run", "wineboot", "--restart")
+            if code == 0:
+                break
+            self.stop_prefix()
         self.assertEqual(code, 0, out + err)
         self.wine("start")
 
