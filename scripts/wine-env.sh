@@ -2,8 +2,9 @@
 # Wine for this project: one prefix under build/wine, a headless X server when there is no
 # display, and a persistent wineserver for a whole test run.
 #   wine-env.sh prefix   make the prefix once (about 10 s on a new machine)
-#   wine-env.sh start    start the X server if needed and keep wineserver up
-#   wine-env.sh stop     end the wineserver of the prefix
+#   wine-env.sh start    start the X server if needed and a new persistent wineserver (ending
+#                        any programs still running in the prefix)
+#   wine-env.sh stop     end the wineserver of the prefix and wait until it is gone
 #   wine-env.sh run CMD  run a Windows program with the project's Wine settings, passing its exit code
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,6 +37,12 @@ case "${1:-}" in
     ;;
   start)
     ensure_display
+    # A server that is still ending, or one that a program started for itself (it ends with
+    # the last program), would be taken for a running one, and no persistent server would
+    # start: the programs that connect as that one ends wait for it for ever. So any server
+    # of the prefix is ended first.
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
     wineserver -p >/dev/null 2>&1 || true
     # Boot the prefix's background processes (services, explorer) now, with their output
     # going nowhere: started from inside a test they would inherit the test's output pipe
@@ -43,7 +50,9 @@ case "${1:-}" in
     wine wineboot >/dev/null 2>&1 </dev/null || true
     ;;
   stop)
+    # Waits until the server is gone, its registry saved.
     wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
     ;;
   run)
     shift
