@@ -12,6 +12,7 @@
 #include "host/private_current_user.h"
 #include "host/scoped_registry_value.h"
 #include "host/win32_calls.h"
+#include "win32/windows_constants.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr wchar_t kClassName[] = L"FLUTTER_RUNNER_WIN32_WINDOW";
-constexpr wchar_t kThemeKey[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 constexpr wchar_t kTitle[] = L"Сериал Тилборн";
 constexpr LogicalPoint kOrigin{10, 10};
 constexpr LogicalSize kSize{1180, 700};
@@ -232,7 +231,7 @@ TEST_F(Win32WindowTest, OpenFailsWithoutHooksWhenTheWindowCannotBeCreated) {
   taken.hInstance = GetModuleHandleW(nullptr);
   taken.lpszClassName = kClassName;
   ASSERT_NE(RegisterClassW(&taken), 0);
-  ScopedRegistryValue theme(kThemeKey, L"AppsUseLightTheme");
+  ScopedRegistryValue theme(win32::kThemeKey, win32::kLightThemeValue);
   ASSERT_TRUE(theme.SetDword(0));
   {
     RecordingWindow window;
@@ -455,7 +454,7 @@ TEST_F(Win32WindowTest, ThemeFollowsTheLightThemeValue) {
       {"text", REG_SZ, {'0', 0, 0, 0}, std::nullopt},
       {"eight bytes", REG_QWORD, {0, 0, 0, 0, 0, 0, 0, 0}, std::nullopt},
   };
-  ScopedRegistryValue theme(kThemeKey, L"AppsUseLightTheme");
+  ScopedRegistryValue theme(win32::kThemeKey, win32::kLightThemeValue);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(c.type == REG_NONE ? theme.Remove() : theme.SetRaw(c.type, c.data));
@@ -473,7 +472,7 @@ TEST_F(Win32WindowTest, ThemeFollowsTheLightThemeValue) {
     ASSERT_EQ(attribute_calls.size(), 2u);
     for (const AttributeCall& call : attribute_calls) {
       EXPECT_EQ(call.window, handle);
-      EXPECT_EQ(call.attribute, 20u);
+      EXPECT_EQ(call.attribute, win32::kDarkModeAttribute);
       EXPECT_EQ(call.size, sizeof(BOOL));
       EXPECT_EQ(call.value, *c.expected_dark_mode);
     }
@@ -481,7 +480,7 @@ TEST_F(Win32WindowTest, ThemeFollowsTheLightThemeValue) {
 }
 
 TEST_F(Win32WindowTest, ColorizationChangeReadsTheThemeAgain) {
-  ScopedRegistryValue theme(kThemeKey, L"AppsUseLightTheme");
+  ScopedRegistryValue theme(win32::kThemeKey, win32::kLightThemeValue);
   ASSERT_TRUE(theme.SetDword(1));
   RecordingWindow window;
   ASSERT_TRUE(window.Open(kTitle, kOrigin, kSize));
