@@ -23,13 +23,8 @@ namespace {
 
 // One function of every library the host imports, so that the linker keeps each import and
 // the loader maps each module as it does for the host. None of them is called.
+// The plugin libraries are imported through kStandinPlugins.
 const void* const kImportedFromEveryModule[] = {
-    reinterpret_cast<const void*>(&FileSelectorWindowsRegisterWithRegistrar),
-    reinterpret_cast<const void*>(&FlutterWebRTCPluginRegisterWithRegistrar),
-    reinterpret_cast<const void*>(&FvpPluginCApiRegisterWithRegistrar),
-    reinterpret_cast<const void*>(&MediaKitLibsWindowsAudioPluginCApiRegisterWithRegistrar),
-    reinterpret_cast<const void*>(&PermissionHandlerWindowsPluginRegisterWithRegistrar),
-    reinterpret_cast<const void*>(&UrlLauncherWindowsRegisterWithRegistrar),
     reinterpret_cast<const void*>(&FlutterDesktopGetDpiForMonitor),
     reinterpret_cast<const void*>(&DwmSetWindowAttribute),
     reinterpret_cast<const void*>(&RegGetValueW),
@@ -44,6 +39,9 @@ int APIENTRY wWinMain(HINSTANCE instance, HINSTANCE, wchar_t*, int) {
   // Every entry read, so that neither the table nor an import is dropped as unused; the C++
   // runtime is imported by the string.
   for (const void* function : kImportedFromEveryModule) last_import_seen = function;
+  for (const StandinPlugin& plugin : kStandinPlugins) {
+    last_import_seen = reinterpret_cast<const void*>(plugin.register_with_registrar);
+  }
   const std::wstring class_name = L"TILBORN_BUNDLE_WINDOW";
 
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
