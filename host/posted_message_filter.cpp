@@ -1,0 +1,25 @@
+#include "host/posted_message_filter.h"
+
+namespace {
+
+// The messages that only the system sends, with an lparam that the window reads as a pointer.
+bool OnlyEverSent(UINT message) { return message == WM_DPICHANGED; }
+
+}  // namespace
+
+PostedMessageFilter::PostedMessageFilter()
+    // A hook of the calling thread's own queue: it needs no module and sees only what this
+    // thread's GetMessageW and PeekMessageW take from the queue.
+    : hook_(SetWindowsHookExW(WH_GETMESSAGE, FilterRetrieved, nullptr, GetCurrentThreadId())) {}
+
+LRESULT CALLBACK PostedMessageFilter::FilterRetrieved(int code, WPARAM removal, LPARAM message) {
+  // Also a message that is only looked at (PM_NOREMOVE) is shown as WM_NULL; when it is taken
+  // later, it passes here again.
+  auto* retrieved = reinterpret_cast<MSG*>(message);
+  if (code == HC_ACTION && retrieved != nullptr && OnlyEverSent(retrieved->message)) {
+    retrieved->message = WM_NULL;
+    retrieved->wParam = 0;
+    retrieved->lParam = 0;
+  }
+  return CallNextHookEx(nullptr, code, removal, message);
+}
