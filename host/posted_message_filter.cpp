@@ -2,8 +2,9 @@
 
 namespace {
 
-// The messages that only the system sends, with an lparam that the window reads as a pointer.
-bool OnlyEverSent(UINT message) { return message == WM_DPICHANGED; }
+// Messages that only the system sends and that a window takes on trust: a DPI change's lparam
+// is read as the suggested rectangle, and a window's last message unbinds it from its object.
+bool OnlyEverSent(UINT message) { return message == WM_DPICHANGED || message == WM_NCDESTROY; }
 
 }  // namespace
 

@@ -728,7 +728,7 @@ TEST_F(Win32WindowTest, MessagesReachTheObjectOnlyAfterNonClientCreation) {
   EXPECT_THAT(window.messages, ::testing::Contains(static_cast<UINT>(WM_CREATE)));
 }
 
-TEST_F(Win32WindowTest, ForgedCreationMessageLeavesTheWindowWithItsObject) {
+TEST_F(Win32WindowTest, ForgedCreationAndLastMessagesLeaveTheWindowWithItsObject) {
   RecordingWindow window;
   RecordingWindow other;
   ASSERT_TRUE(window.Open(kTitle, kOrigin, kSize));
@@ -750,6 +750,15 @@ TEST_F(Win32WindowTest, ForgedCreationMessageLeavesTheWindowWithItsObject) {
   }
   EXPECT_EQ(SendMessageW(handle, WM_APP, 0, 0), kApplicationResult);
   EXPECT_THAT(window.messages, ElementsAre(static_cast<UINT>(WM_APP)));
+
+  // Nor does a posted last message unbind it: the window still ends as it should.
+  ASSERT_TRUE(PostMessageW(handle, WM_NCDESTROY, 0, 0));
+  PumpPending();
+  EXPECT_EQ(Win32Window::OwnerOf(handle), &window);
+  const int before_destroy_calls = window.before_destroy_calls;
+  SendMessageW(handle, WM_CLOSE, 0, 0);
+  EXPECT_EQ(window.NativeHandle(), nullptr);
+  EXPECT_EQ(window.before_destroy_calls, before_destroy_calls + 1);
 }
 
 TEST_F(Win32WindowTest, WindowOfTheClassWithoutAnObjectGetsDefaultProcessing) {

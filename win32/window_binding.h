@@ -9,7 +9,8 @@ namespace win32 {
 // whose windows that object makes through Create. The object is stored with the window
 // (GWLP_USERDATA) at the WM_NCCREATE of that creation, found again for every later message,
 // and cleared at WM_NCDESTROY, the last one, so that nothing reaches the object after its
-// window is gone.
+// window is gone. (A posted WM_NCDESTROY would clear it too: the host's PostedMessageFilter
+// keeps those away from the windows of its thread.)
 //
 // A window is bound once, by its own creation: any program can send WM_NCCREATE to any
 // window, and the system copies the creation structure across processes, so a WM_NCCREATE
@@ -53,7 +54,13 @@ class WindowBinding {
       return creating;
     }
     Owner* owner = Lookup(window);
-    if (message == WM_NCDESTROY && owner != nullptr) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    // The window's own WM_NCDESTROY comes from DestroyWindow on this thread; one that another
+    // thread or process sends would leave a live window without its object, deaf to its own
+    // WM_DESTROY later. (A real one that comes while this thread answers another thread's
+    // message keeps the binding: nothing reaches a destroyed window anyway.)
+    if (message == WM_NCDESTROY && owner != nullptr && InSendMessageEx(nullptr) == ISMEX_NOSEND) {
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    }
     return owner;
   }
 

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "win32/unique_ui_handles.h"
@@ -134,6 +136,28 @@ TEST_F(WindowBindingTest, OnlyTheWindowsOwnCreationBindsIt) {
   }
   SendMessageW(bound.get(), WM_APP, 0, 0);
   EXPECT_THAT(owner.messages, ElementsAre(static_cast<UINT>(WM_APP)));
+}
+
+TEST_F(WindowBindingTest, LastMessageFromAnotherThreadKeepsTheBinding) {
+  Recorder owner;
+  UniqueWindow window(Make(&owner));
+  ASSERT_TRUE(window);
+  std::atomic<bool> answered{false};
+  std::thread sender([&] {
+    SendMessageW(window.get(), WM_NCDESTROY, 0, 0);
+    answered = true;
+  });
+  while (!answered) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+  }
+  sender.join();
+  EXPECT_EQ(WindowBinding<Recorder>::Lookup(window.get()), &owner);
+
+  // The window's own end still clears it.
+  EXPECT_TRUE(window.close());
+  EXPECT_THAT(owner.bound_during_nc_destroy, ElementsAre(&owner, nullptr));
 }
 
 TEST_F(WindowBindingTest, EachWindowReachesItsOwnObject) {
