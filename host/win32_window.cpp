@@ -35,7 +35,10 @@ Win32Window::Win32Window() { ++live_window_objects; }
 
 Win32Window::~Win32Window() {
   --live_window_objects;
-  TearDown();
+  // TearDown with the derived part already gone: only the base's own hook can run, and the
+  // window's destroy-time messages reach the base HandleMessage.
+  Win32Window::BeforeDestroy();
+  DestroyNativeWindow();
 }
 
 bool Win32Window::Open(const std::wstring& title, LogicalPoint origin, LogicalSize size) {
@@ -63,8 +66,12 @@ void Win32Window::TearDown() {
   // First, while the window still exists: a derived class ends what it runs in the window
   // before the window's destroy-time messages reach it.
   BeforeDestroy();
+  DestroyNativeWindow();
+}
+
+void Win32Window::DestroyNativeWindow() {
   if (native_handle_ != nullptr) {
-    // Delivers WM_DESTROY before it returns, which clears the handle and runs this again,
+    // Delivers WM_DESTROY before it returns, which clears the handle and tears down again,
     // with no window left to destroy.
     DestroyWindow(native_handle_);
     native_handle_ = nullptr;

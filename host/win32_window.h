@@ -80,6 +80,9 @@ class Win32Window {
 
  private:
   static LRESULT CALLBACK ClassProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  // What TearDown does after BeforeDestroy: destroys the native window, if there is one, and
+  // unregisters the window class when no window object is left.
+  void DestroyNativeWindow();
   static void ApplySystemTheme(HWND window);
   static void TryEnableNonClientDpiScaling(HWND window);
 
