@@ -144,8 +144,9 @@ std::unique_ptr<ViewWindow> ViewWindow::Create(int width, int height, Engine* en
   // window: nothing for the windowing system to show or make. That is also cheaper than a
   // separate parking window to hold it (one window fewer to make, and SetParent then moves
   // it out of no visible parent), which shows in the time to the host's first window.
-  HWND child = CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
-                               width, height, HWND_MESSAGE, nullptr, ModuleInstance(), view.get());
+  HWND child = win32::WindowBinding<ViewWindow>::Create(
+      view.get(), 0, kViewClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, width, height,
+      HWND_MESSAGE, ModuleInstance());
   if (child == nullptr) return nullptr;
   view->view_.reset(child);
   view->font_ = MessageFont();

@@ -28,10 +28,12 @@ class DescriptorCopy {
   DescriptorCopy& operator=(const DescriptorCopy&) = delete;
 
   // Points the descriptor, and `stream` on it, at what the descriptor referred to when the
-  // copy was made. A descriptor that was not open then (a process started without standard
-  // streams) stays as it is.
-  void Restore(FILE* stream) const {
-    if (copy_ >= 0) calls_.reattach_stream(stream, copy_, descriptor_);
+  // copy was made; true when it did. A descriptor that was not open then (a process started
+  // without standard streams) stays as it is.
+  bool Restore(FILE* stream) const {
+    if (copy_ < 0) return false;
+    calls_.reattach_stream(stream, copy_, descriptor_);
+    return true;
   }
 
  private:
@@ -77,13 +79,12 @@ void AttachDebugConsole(const ConsoleCalls& calls) {
   // kept in copies made beforehand.
   const DescriptorCopy output(calls, 1);
   const DescriptorCopy error(calls, 2);
-  const bool output_reopened = calls.reopen(kConsoleOutput, "w", stdout);
-  if (!output_reopened) {
-    output.Restore(stdout);
-  }
+  const bool output_usable = calls.reopen(kConsoleOutput, "w", stdout) || output.Restore(stdout);
   if (!calls.reopen(kConsoleOutput, "w", stderr)) {
-    // Error output follows standard output onto the console when that one got there.
-    if (output_reopened) {
+    // Error output goes wherever standard output now goes: the console, or where it went
+    // before. Only when standard output has nowhere to go (its descriptor was not open)
+    // does error output stay where it went itself.
+    if (output_usable) {
       calls.reattach_stream(stderr, _fileno(stdout), 2);
     } else {
       error.Restore(stderr);

@@ -27,9 +27,9 @@ struct ConsoleCalls {
 
 // Gives a process without a console a new one and points standard output and standard error
 // at it, then lets the engine embedding pick up the new streams. Does nothing when no
-// console can be allocated (for example because the process has one already). A stream that
-// cannot be reopened on the console still writes where it wrote before (standard error follows
-// standard output onto the console when only standard output got there).
+// console can be allocated (for example because the process has one already). Standard output
+// that cannot be reopened on the console still writes where it wrote before, and standard
+// error that cannot be reopened follows standard output, wherever that now goes.
 void AttachDebugConsole();
 void AttachDebugConsole(const ConsoleCalls& calls);
 

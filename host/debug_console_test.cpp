@@ -27,7 +27,8 @@ struct RecordingConsole {
   bool alloc_succeeds = true;
   bool stdout_reopen_succeeds = true;
   bool stderr_reopen_succeeds = true;
-  bool descriptors_open = true;
+  bool output_open = true;  // descriptor 1
+  bool error_open = true;   // descriptor 2
   std::vector<std::string> calls;
 
   ConsoleCalls Calls() {
@@ -43,7 +44,7 @@ struct RecordingConsole {
     };
     console.copy_descriptor = [this](int descriptor) {
       calls.push_back("dup " + std::to_string(descriptor));
-      return descriptors_open ? 10 + descriptor : -1;
+      return (descriptor == 1 ? output_open : error_open) ? 10 + descriptor : -1;
     };
     console.reattach_stream = [this](FILE* stream, int from, int descriptor) {
       const char* name = stream == stdout ? "stdout" : stream == stderr ? "stderr" : "other";
@@ -64,7 +65,7 @@ TEST(AttachDebugConsoleTest, FollowsWhatTheConsoleAllows) {
       "reattach stderr " + std::to_string(_fileno(stdout)) + " 2";
   struct Case {
     const char* name;
-    bool alloc, reopen_stdout, reopen_stderr, descriptors_open;
+    bool alloc, reopen_stdout, reopen_stderr, output_open, error_open;
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
@@ -73,8 +74,10 @@ TEST(AttachDebugConsoleTest, FollowsWhatTheConsoleAllows) {
        true,
        true,
        true,
+       true,
        {"AllocConsole"}},
       {"both streams reopened",
+       true,
        true,
        true,
        true,
@@ -86,6 +89,7 @@ TEST(AttachDebugConsoleTest, FollowsWhatTheConsoleAllows) {
        false,
        true,
        true,
+       true,
        {"AllocConsole", "dup 1", "dup 2", "reopen stdout CONOUT$ w", "reattach stdout 11 1",
         "reopen stderr CONOUT$ w", "sync_with_stdio", "resync", "close 12", "close 11"}},
       {"standard error follows standard output onto the console",
@@ -93,18 +97,29 @@ TEST(AttachDebugConsoleTest, FollowsWhatTheConsoleAllows) {
        true,
        false,
        true,
+       true,
        {"AllocConsole", "dup 1", "dup 2", "reopen stdout CONOUT$ w", "reopen stderr CONOUT$ w",
         stderr_follows_stdout, "sync_with_stdio", "resync", "close 12", "close 11"}},
-      {"neither stream can be reopened: both keep their descriptors",
+      {"neither stream can be reopened: standard error follows standard output where it went",
        true,
        false,
        false,
+       true,
        true,
        {"AllocConsole", "dup 1", "dup 2", "reopen stdout CONOUT$ w", "reattach stdout 11 1",
-        "reopen stderr CONOUT$ w", "reattach stderr 12 2", "sync_with_stdio", "resync", "close 12",
+        "reopen stderr CONOUT$ w", stderr_follows_stdout, "sync_with_stdio", "resync", "close 12",
         "close 11"}},
+      {"no standard output to follow: standard error keeps where it went",
+       true,
+       false,
+       false,
+       false,
+       true,
+       {"AllocConsole", "dup 1", "dup 2", "reopen stdout CONOUT$ w", "reopen stderr CONOUT$ w",
+        "reattach stderr 12 2", "sync_with_stdio", "resync", "close 12"}},
       {"no standard descriptors to keep: nothing is copied back",
        true,
+       false,
        false,
        false,
        false,
@@ -117,7 +132,8 @@ TEST(AttachDebugConsoleTest, FollowsWhatTheConsoleAllows) {
     console.alloc_succeeds = c.alloc;
     console.stdout_reopen_succeeds = c.reopen_stdout;
     console.stderr_reopen_succeeds = c.reopen_stderr;
-    console.descriptors_open = c.descriptors_open;
+    console.output_open = c.output_open;
+    console.error_open = c.error_open;
     AttachDebugConsole(console.Calls());
     EXPECT_THAT(console.calls, ElementsAreArray(c.expected));
   }
@@ -129,7 +145,7 @@ std::string ReadFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(AttachDebugConsoleTest, StreamsThatCannotBeReopenedStillReachWhereTheyWent) {
+TEST(AttachDebugConsoleTest, StreamsThatCannotBeReopenedWriteWhereStandardOutputWent) {
   // Descriptors 1 and 2 point at files of the test for a while; the real descriptor calls
   // run, and each reopen fails the way a failed freopen_s does, after closing the stream's
   // descriptor.
@@ -166,8 +182,8 @@ TEST(AttachDebugConsoleTest, StreamsThatCannotBeReopenedStillReachWhereTheyWent)
   for (const int descriptor : {test_out, test_err, out_file, err_file}) _close(descriptor);
   EXPECT_EQ(out_written, 3);
   EXPECT_EQ(err_written, 3);
-  EXPECT_EQ(ReadFile(out_path), "out");
-  EXPECT_EQ(ReadFile(err_path), "err");
+  EXPECT_EQ(ReadFile(out_path), "outerr");
+  EXPECT_EQ(ReadFile(err_path), "");
   std::filesystem::remove(out_path);
   std::filesystem::remove(err_path);
 }
@@ -188,7 +204,13 @@ TEST(AttachDebugConsoleTest, EveryKindOfOutputArrivesAfterAFailedReopen) {
     Lines out_pipe, err_pipe, out_console, err_console;
   };
   const std::vector<Case> cases = {
-      {"neither stream reopens: both still reach their pipes", false, false, out, err, {}, {}},
+      {"neither stream reopens: standard error follows standard output into its pipe",
+       false,
+       false,
+       out_then_err,
+       {},
+       {},
+       {}},
       {"standard output alone fails: it still reaches its pipe", false, true, out, {}, {}, err},
       {"standard error alone fails: it follows standard output onto the console",
        true,

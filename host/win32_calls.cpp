@@ -25,6 +25,9 @@ Win32Calls Win32Calls::Real() {
     return GetProcAddress(module, name);
   };
   calls.free_library = [](HMODULE module) { return FreeLibrary(module); };
+  calls.unregister_class = [](const wchar_t* class_name, HINSTANCE module) {
+    return UnregisterClassW(class_name, module);
+  };
   calls.def_window_proc = [](HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     return DefWindowProcW(window, message, wparam, lparam);
   };

@@ -8,9 +8,9 @@
 
 // The few Win32 calls of the window code whose effect cannot be seen from outside the process
 // (or not at all under Wine): the dark-mode window attribute, the quit message, the run-time
-// lookup of non-client DPI scaling and the default processing of the messages the window
-// passes on. The product calls the real functions; a test
-// replaces them with recording ones through ScopedWin32Calls.
+// lookup of non-client DPI scaling, the unregistration of the window class and the default
+// processing of the messages the window passes on. The product calls the real functions; a
+// test replaces them with recording ones through ScopedWin32Calls.
 struct Win32Calls {
   std::function<HRESULT(HWND window, DWORD attribute, const void* data, DWORD size)>
       dwm_set_window_attribute;
@@ -18,6 +18,7 @@ struct Win32Calls {
   std::function<HMODULE(const char* name)> load_library;
   std::function<FARPROC(HMODULE module, const char* name)> get_proc_address;
   std::function<BOOL(HMODULE module)> free_library;
+  std::function<BOOL(const wchar_t* class_name, HINSTANCE module)> unregister_class;
   std::function<LRESULT(HWND window, UINT message, WPARAM wparam, LPARAM lparam)> def_window_proc;
 
   // The real functions of user32, kernel32 and dwmapi.

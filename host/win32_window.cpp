@@ -29,7 +29,10 @@ Win32Window::Win32Window() { ++live_window_objects; }
 
 Win32Window::~Win32Window() {
   --live_window_objects;
-  TearDown();
+  // TearDown with the derived part already gone: only the base's own hook can run, and the
+  // window's destroy-time messages reach the base HandleMessage.
+  Win32Window::BeforeDestroy();
+  DestroyNativeWindow();
 }
 
 bool Win32Window::Open(const std::wstring& title, LogicalPoint origin, LogicalSize size) {
@@ -42,10 +45,10 @@ bool Win32Window::Open(const std::wstring& title, LogicalPoint origin, LogicalSi
   const HMONITOR monitor = MonitorFromPoint(POINT{origin.x, origin.y}, MONITOR_DEFAULTTONEAREST);
   const double scale = FlutterDesktopGetDpiForMonitor(monitor) / kBaseDpi;
 
-  const HWND window = CreateWindowExW(
-      0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW, ScaleLogical(origin.x, scale),
+  const HWND window = win32::WindowBinding<Win32Window>::Create(
+      this, 0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW, ScaleLogical(origin.x, scale),
       ScaleLogical(origin.y, scale), ScaleLogical(size.width, scale),
-      ScaleLogical(size.height, scale), nullptr, nullptr, GetModuleHandleW(nullptr), this);
+      ScaleLogical(size.height, scale), nullptr, GetModuleHandleW(nullptr));
   if (window == nullptr) {
     return false;
   }
@@ -54,9 +57,16 @@ bool Win32Window::Open(const std::wstring& title, LogicalPoint origin, LogicalSi
 }
 
 void Win32Window::TearDown() {
+  // First, while the window still exists: a derived class ends what it runs in the window
+  // before the window's destroy-time messages reach it.
+  BeforeDestroy();
+  DestroyNativeWindow();
+}
+
+void Win32Window::DestroyNativeWindow() {
   if (native_handle_ != nullptr) {
-    // Delivers WM_DESTROY before it returns, which runs BeforeDestroy: the one path that
-    // every end of the window takes.
+    // Delivers WM_DESTROY before it returns, which clears the handle and tears down again,
+    // with no window left to destroy.
     DestroyWindow(native_handle_);
     native_handle_ = nullptr;
   }
@@ -96,11 +106,14 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam,
   switch (message) {
     case WM_DESTROY:
       // Closed by the user, torn down, opened again or destroyed with the object: every end
-      // of the window passes here once, while the window and its child still exist.
-      BeforeDestroy();
-      // The child goes with its parent.
+      // of the window passes here once. The handle is cleared first, so that the teardown
+      // destroys nothing a second time. The child goes with its parent, and its handle with
+      // it: handle values are used again, and a later Open's first WM_SIZE and WM_ACTIVATE,
+      // which come before its own child is embedded, would move and focus whatever window
+      // then has it.
       native_handle_ = nullptr;
       child_handle_ = nullptr;
+      TearDown();
       if (quit_when_closed_) {
         CurrentWin32Calls().post_quit_message(0);
       }
@@ -118,12 +131,16 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam,
       }
       return 0;
     case WM_DPICHANGED: {
-      // Any process can send the message, and without a suggested rectangle there is
-      // nothing to follow.
-      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
-      if (suggested == nullptr) {
+      // The system sends the message from the window's own thread, inside the call that
+      // changed the DPI (the thread's move or size loop, its SetWindowPos): then lparam points
+      // to the suggested rectangle. Any program can send or post it too, with an lparam that
+      // points anywhere, or into its own memory: what comes from another thread or process is
+      // not read, and a posted one never gets here (PostedMessageFilter). Without a suggested
+      // rectangle there is nothing to follow.
+      if (InSendMessageEx(nullptr) != ISMEX_NOSEND || lparam == 0) {
         return 0;
       }
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
       SetWindowPos(window, nullptr, suggested->left, suggested->top,
                    suggested->right - suggested->left, suggested->bottom - suggested->top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
@@ -145,7 +162,7 @@ LRESULT CALLBACK Win32Window::ClassProcedure(HWND window, UINT message, WPARAM w
                                              LPARAM lparam) {
   // A window of this class made without an object (CreateWindowExW by class name) stays
   // unbound and gets default processing throughout, as do the messages sent before
-  // WM_NCCREATE (WM_GETMINMAXINFO).
+  // WM_NCCREATE (WM_GETMINMAXINFO) and a WM_NCCREATE that is not the window's own creation.
   Win32Window* owner = win32::WindowBinding<Win32Window>::ForMessage(window, message, lparam);
   if (owner == nullptr) {
     return DefWindowProcW(window, message, wparam, lparam);

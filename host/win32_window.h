@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/posted_message_filter.h"
+
 // A position in logical pixels, 96 to the inch.
 struct LogicalPoint {
   int32_t x = 0;
@@ -35,8 +37,8 @@ class Win32Window {
   // when AfterCreate fails the hidden window stays until the next TearDown.
   bool Open(const std::wstring& title, LogicalPoint origin, LogicalSize size);
 
-  // Destroys the native window if there is one (which runs BeforeDestroy), and unregisters
-  // the window class when no window object is left.
+  // Runs BeforeDestroy, destroys the native window if there is one (whose WM_DESTROY runs
+  // BeforeDestroy again), and unregisters the window class when no window object is left.
   void TearDown();
 
   // Shows the window normally; true when it was visible before.
@@ -61,26 +63,34 @@ class Win32Window {
  protected:
   // Handles a message of the window after WM_NCCREATE; the base answers WM_DESTROY, WM_SIZE,
   // WM_ACTIVATE, WM_DPICHANGED and WM_DWMCOLORIZATIONCOLORCHANGED and passes the rest on to
-  // default processing.
+  // default processing. The window follows only the DPI change that the system sends it from
+  // its own thread: a WM_DPICHANGED from another thread or process, or a posted one, changes
+  // nothing.
   virtual LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
 
   // Runs once the native window exists (hidden); false makes Open fail.
   virtual bool AfterCreate();
 
-  // Runs once per native window, at its WM_DESTROY, however it ends (closed, TearDown, a
-  // second Open, the object destroyed); the window and its child still exist. From the
-  // base destructor only the base's own runs, so a derived class also ends what it holds
+  // Runs at every TearDown (also one without a native window, as every Open starts with) and
+  // at the window's WM_DESTROY however the window ends, so often more than once for one
+  // window: it must be safe to repeat. From TearDown the window and its child still exist. From
+  // the base destructor only the base's own runs, so a derived class also ends what it holds
   // in its own destructor.
   virtual void BeforeDestroy();
 
  private:
   static LRESULT CALLBACK ClassProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  // What TearDown does after BeforeDestroy: destroys the native window, if there is one, and
+  // unregisters the window class when no window object is left.
+  void DestroyNativeWindow();
   static void ApplySystemTheme(HWND window);
   static void TryEnableNonClientDpiScaling(HWND window);
 
   bool quit_when_closed_ = false;
   HWND native_handle_ = nullptr;
   HWND child_handle_ = nullptr;
+  // Keeps forged, posted DPI changes away from the windows of the thread.
+  PostedMessageFilter posted_message_filter_;
 };
 
 #endif  // HOST_WIN32_WINDOW_H_

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/private_current_user.h"
@@ -16,8 +18,10 @@
 
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 constexpr wchar_t kClassName[] = L"FLUTTER_RUNNER_WIN32_WINDOW";
 constexpr wchar_t kTitle[] = L"Сериал Тилборн";
@@ -62,6 +66,8 @@ class RecordingWindow : public Win32Window {
   int before_destroy_calls = 0;
   std::vector<UINT> messages;
   std::vector<UINT> position_flags;  // of every WM_WINDOWPOSCHANGING
+  // At every BeforeDestroy: whether the object had a native window that still existed.
+  std::vector<bool> window_at_before_destroy;
 
  protected:
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept override {
@@ -75,7 +81,10 @@ class RecordingWindow : public Win32Window {
     ++after_create_calls;
     return after_create_result;
   }
-  void BeforeDestroy() override { ++before_destroy_calls; }
+  void BeforeDestroy() override {
+    ++before_destroy_calls;
+    window_at_before_destroy.push_back(NativeHandle() != nullptr && IsWindow(NativeHandle()));
+  }
 };
 
 struct DefaultCall {
@@ -107,6 +116,10 @@ class Win32WindowTest : public ::testing::Test {
       }
       attribute_calls.push_back({window, attribute, value, size});
       return S_OK;
+    };
+    calls_.calls().unregister_class = [this](const wchar_t* class_name, HINSTANCE module) {
+      unregistered_classes.push_back(class_name);
+      return UnregisterClassW(class_name, module);
     };
     calls_.calls().def_window_proc = [this](HWND window, UINT message, WPARAM wparam,
                                             LPARAM lparam) -> LRESULT {
@@ -147,6 +160,7 @@ class Win32WindowTest : public ::testing::Test {
   std::vector<int> quit_codes;
   std::vector<AttributeCall> attribute_calls;
   std::vector<DefaultCall> default_calls;
+  std::vector<std::wstring> unregistered_classes;  // every UnregisterClassW asked for
 
  private:
   PrivateCurrentUser private_user_;
@@ -213,9 +227,6 @@ TEST_F(Win32WindowTest, FailingAfterCreateFailsOpenAndLeavesTheHiddenWindow) {
   window.TearDown();
   EXPECT_FALSE(IsWindow(handle));
   EXPECT_EQ(window.NativeHandle(), nullptr);
-  EXPECT_EQ(window.before_destroy_calls, 1);
-  window.TearDown();
-  EXPECT_EQ(window.before_destroy_calls, 1) << "no window left to end";
 }
 
 // A procedure that refuses to create any window.
@@ -244,6 +255,62 @@ TEST_F(Win32WindowTest, OpenFailsWithoutHooksWhenTheWindowCannotBeCreated) {
   // The last window object unregistered the class it believed to be its own.
   EXPECT_FALSE(ClassRegistered());
   UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
+}
+
+TEST_F(Win32WindowTest, TearDownEndsTheContentBeforeTheWindowAndUnregistersAfterTheLastObject) {
+  // Every TearDown runs BeforeDestroy first, while the window still exists; the WM_DESTROY
+  // of DestroyWindow clears the handle before it tears down again. Open starts with a
+  // TearDown. The class goes with the last object: when its window is still open, once
+  // inside that window's WM_DESTROY (which fails while the window exists) and once after it.
+  enum class Step { kOpen, kTearDown, kUserClose };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    // At each BeforeDestroy: whether the object still had its native window.
+    std::vector<bool> window_at_before_destroy;
+    size_t unregistrations_by_destructor;
+  };
+  const Case cases[] = {
+      {"TearDown without a window", {Step::kTearDown}, {false}, 1},
+      {"Open", {Step::kOpen}, {false}, 2},
+      {"Open, user closes", {Step::kOpen, Step::kUserClose}, {false, false}, 1},
+      {"Open, TearDown", {Step::kOpen, Step::kTearDown}, {false, true, false}, 1},
+      {"Open twice", {Step::kOpen, Step::kOpen}, {false, true, false}, 2},
+      {"Open, TearDown twice",
+       {Step::kOpen, Step::kTearDown, Step::kTearDown},
+       {false, true, false, false},
+       1},
+      {"never opened", {}, {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unregistered_classes.clear();
+    auto window = std::make_unique<RecordingWindow>();
+    std::vector<HWND> windows;  // every native window the object had
+    for (const Step step : c.steps) {
+      switch (step) {
+        case Step::kOpen:
+          ASSERT_TRUE(window->Open(kTitle, kOrigin, kSize));
+          windows.push_back(window->NativeHandle());
+          break;
+        case Step::kTearDown:
+          window->TearDown();
+          break;
+        case Step::kUserClose:
+          SendMessageW(window->NativeHandle(), WM_CLOSE, 0, 0);
+          break;
+      }
+    }
+    EXPECT_EQ(window->window_at_before_destroy, c.window_at_before_destroy);
+    EXPECT_EQ(window->before_destroy_calls, static_cast<int>(c.window_at_before_destroy.size()));
+    EXPECT_THAT(unregistered_classes, IsEmpty()) << "the object still exists";
+    // Only the base's hooks run from the destructor.
+    window.reset();
+    EXPECT_EQ(unregistered_classes,
+              std::vector<std::wstring>(c.unregistrations_by_destructor, kClassName));
+    EXPECT_FALSE(ClassRegistered());
+    for (const HWND handle : windows) EXPECT_FALSE(IsWindow(handle));
+  }
 }
 
 TEST_F(Win32WindowTest, ClassStaysRegisteredWhileAnyWindowObjectLives) {
@@ -315,7 +382,8 @@ TEST_F(Win32WindowTest, DestroyingTheWindowPostsQuitOnlyWhenAsked) {
         ASSERT_TRUE(window->Open(kTitle, kOrigin, kSize));
         EXPECT_NE(window->NativeHandle(), nullptr);
         EXPECT_NE(window->NativeHandle(), handle);
-        EXPECT_EQ(window->before_destroy_calls, before_destroy_calls + 1);
+        // Open's TearDown, then the old window's WM_DESTROY.
+        EXPECT_EQ(window->before_destroy_calls, before_destroy_calls + 2);
         break;
     }
     EXPECT_FALSE(IsWindow(handle));
@@ -437,6 +505,114 @@ TEST_F(Win32WindowTest, DpiChangeWithoutASuggestedRectangleLeavesTheWindow) {
   EXPECT_EQ(SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(120, 120), 0), 0);
   EXPECT_EQ(Describe(WindowBounds(handle)), Describe(before));
   EXPECT_THAT(window.position_flags, IsEmpty());
+}
+
+// Runs the messages the thread has now, sent and posted.
+void PumpPending() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+// Runs the thread's messages until `done` holds, for ten seconds at most.
+template <typename Done>
+void PumpUntil(Done done) {
+  const ULONGLONG deadline = GetTickCount64() + 10000;
+  while (!done() && GetTickCount64() < deadline) {
+    PumpPending();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+  }
+}
+
+// Sends WM_DPICHANGED from inside a timer's call, as the system does from inside a call of the
+// window's own thread.
+HWND dpi_change_target = nullptr;
+const RECT* dpi_change_rectangle = nullptr;
+bool dpi_change_sent = false;
+
+void CALLBACK SendDpiChangeFromTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  SendMessageW(dpi_change_target, WM_DPICHANGED, MAKEWPARAM(120, 120),
+               reinterpret_cast<LPARAM>(dpi_change_rectangle));
+  dpi_change_sent = true;
+}
+
+TEST_F(Win32WindowTest, DpiChangeIsFollowedOnlyWhenTheWindowsOwnThreadSendsIt) {
+  enum class Delivery { kSentFromOwnCall, kSentByAnotherThread, kNotifiedByAnotherThread, kPosted };
+  struct Case {
+    const char* name;
+    Delivery delivery;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"sent from a call of the window's own thread", Delivery::kSentFromOwnCall, true},
+      {"sent by another thread", Delivery::kSentByAnotherThread, false},
+      {"sent by another thread without waiting", Delivery::kNotifiedByAnotherThread, false},
+      {"posted", Delivery::kPosted, false},
+  };
+  RecordingWindow window;
+  ASSERT_TRUE(window.Open(kTitle, kOrigin, kSize));
+  const HWND handle = window.NativeHandle();
+  const RECT opened = WindowBounds(handle);
+  // A real rectangle in this process: only where the message came from decides.
+  const RECT suggested{100, 120, 700, 520};
+  const WPARAM dpi = MAKEWPARAM(120, 120);
+  const LPARAM lparam = reinterpret_cast<LPARAM>(&suggested);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetWindowPos(handle, nullptr, opened.left, opened.top, opened.right - opened.left,
+                 opened.bottom - opened.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    window.messages.clear();
+    std::atomic<bool> delivered{false};
+    std::thread sender;
+    switch (c.delivery) {
+      case Delivery::kSentFromOwnCall:
+        dpi_change_target = handle;
+        dpi_change_rectangle = &suggested;
+        dpi_change_sent = false;
+        ASSERT_NE(SetTimer(nullptr, 0, 1, SendDpiChangeFromTimer), 0u);
+        PumpUntil([] { return dpi_change_sent; });
+        delivered = dpi_change_sent;
+        break;
+      case Delivery::kSentByAnotherThread:
+        sender = std::thread([&] {
+          SendMessageW(handle, WM_DPICHANGED, dpi, lparam);
+          delivered = true;
+        });
+        break;
+      case Delivery::kNotifiedByAnotherThread:
+        sender = std::thread([&] { SendNotifyMessageW(handle, WM_DPICHANGED, dpi, lparam); });
+        sender.join();
+        PumpUntil([&] {
+          delivered = std::count(window.messages.begin(), window.messages.end(),
+                                 static_cast<UINT>(WM_DPICHANGED)) > 0;
+          return delivered.load();
+        });
+        break;
+      case Delivery::kPosted:
+        ASSERT_TRUE(PostMessageW(handle, WM_DPICHANGED, dpi, lparam));
+        // Taken from the queue by the thread's loop, and by a look that leaves it there.
+        MSG peeked;
+        ASSERT_TRUE(PeekMessageW(&peeked, handle, 0, 0, PM_NOREMOVE));
+        EXPECT_EQ(peeked.message, static_cast<UINT>(WM_NULL));
+        PumpPending();
+        delivered = true;
+        break;
+    }
+    if (sender.joinable()) {
+      PumpUntil([&] { return delivered.load(); });
+      sender.join();
+    }
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(Describe(WindowBounds(handle)), Describe(c.followed ? suggested : opened));
+    if (c.delivery == Delivery::kPosted) {
+      EXPECT_THAT(window.messages, Not(Contains(static_cast<UINT>(WM_DPICHANGED))))
+          << "a posted one reached the window";
+    }
+  }
+  // A posted one with an lparam that points nowhere does not end the process either.
+  ASSERT_TRUE(PostMessageW(handle, WM_DPICHANGED, dpi, 0x10));
+  PumpPending();
+  EXPECT_EQ(Describe(WindowBounds(handle)), Describe(opened));
 }
 
 TEST_F(Win32WindowTest, ThemeFollowsTheLightThemeValue) {
@@ -577,6 +753,39 @@ TEST_F(Win32WindowTest, MessagesReachTheObjectOnlyAfterNonClientCreation) {
   EXPECT_EQ(sent[1], static_cast<UINT>(WM_NCCREATE));
   EXPECT_EQ(window.messages, std::vector<UINT>(sent.begin() + 2, sent.end()));
   EXPECT_THAT(window.messages, ::testing::Contains(static_cast<UINT>(WM_CREATE)));
+}
+
+TEST_F(Win32WindowTest, ForgedCreationAndLastMessagesLeaveTheWindowWithItsObject) {
+  RecordingWindow window;
+  RecordingWindow other;
+  ASSERT_TRUE(window.Open(kTitle, kOrigin, kSize));
+  const HWND handle = window.NativeHandle();
+  for (void* parameter :
+       {static_cast<void*>(&other), static_cast<void*>(&window), reinterpret_cast<void*>(0x10)}) {
+    SCOPED_TRACE(parameter == &other    ? "another object"
+                 : parameter == &window ? "its own"
+                                        : "0x10");
+    window.messages.clear();
+    CREATESTRUCTW forged{};
+    forged.lpCreateParams = parameter;
+    SendMessageW(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&forged));
+    EXPECT_EQ(Win32Window::OwnerOf(handle), &window);
+    EXPECT_EQ(window.NativeHandle(), handle);
+    EXPECT_EQ(other.NativeHandle(), nullptr);
+    EXPECT_THAT(window.messages, IsEmpty());
+    EXPECT_THAT(other.messages, IsEmpty());
+  }
+  EXPECT_EQ(SendMessageW(handle, WM_APP, 0, 0), kApplicationResult);
+  EXPECT_THAT(window.messages, ElementsAre(static_cast<UINT>(WM_APP)));
+
+  // Nor does a posted last message unbind it: the window still ends as it should.
+  ASSERT_TRUE(PostMessageW(handle, WM_NCDESTROY, 0, 0));
+  PumpPending();
+  EXPECT_EQ(Win32Window::OwnerOf(handle), &window);
+  const int before_destroy_calls = window.before_destroy_calls;
+  SendMessageW(handle, WM_CLOSE, 0, 0);
+  EXPECT_EQ(window.NativeHandle(), nullptr);
+  EXPECT_EQ(window.before_destroy_calls, before_destroy_calls + 1);
 }
 
 TEST_F(Win32WindowTest, WindowOfTheClassWithoutAnObjectGetsDefaultProcessing) {

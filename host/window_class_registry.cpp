@@ -2,6 +2,8 @@
 
 #include <tuple>
 
+#include "host/win32_calls.h"
+
 namespace {
 
 constexpr int kAppIconResource = 101;
@@ -34,6 +36,6 @@ void WindowClassRegistry::Unregister() {
   // Fails while a window of the class still exists, as when the last object's teardown
   // re-enters itself from that window's WM_DESTROY; the outer teardown, run once the window
   // is gone, unregisters it. The flag is cleared either way.
-  std::ignore = UnregisterClassW(kClassName, nullptr);
+  std::ignore = CurrentWin32Calls().unregister_class(kClassName, nullptr);
   registered_ = false;
 }

@@ -20,6 +20,12 @@ struct GdiObjectTraits {
   static bool Close(Type object) { return DeleteObject(object) != 0; }
 };
 
+struct HookTraits {
+  using Type = HHOOK;
+  static Type Invalid() { return nullptr; }
+  static bool Close(Type hook) { return UnhookWindowsHookEx(hook) != 0; }
+};
+
 struct MemoryDcTraits {
   using Type = HDC;
   static Type Invalid() { return nullptr; }
@@ -34,6 +40,8 @@ using UniqueFont = UniqueAny<GdiObjectTraits<HFONT>>;
 using UniqueBitmap = UniqueAny<GdiObjectTraits<HBITMAP>>;
 // A device context of CreateCompatibleDC (a window's own comes with ScopedGetDC).
 using UniqueMemoryDc = UniqueAny<MemoryDcTraits>;
+// A hook of SetWindowsHookExW, removed when its owner ends.
+using UniqueHook = UniqueAny<HookTraits>;
 
 }  // namespace win32
 

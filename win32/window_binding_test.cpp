@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "win32/unique_ui_handles.h"
@@ -52,8 +54,13 @@ class WindowBindingTest : public ::testing::Test {
   void SetUp() override { unrouted.clear(); }
 
   static HWND Make(Recorder* owner) {
+    return WindowBinding<Recorder>::Create(owner, 0, kClassName, L"", WS_OVERLAPPEDWINDOW, 0, 0,
+                                           100, 100, nullptr, GetModuleHandleW(nullptr));
+  }
+  // A window whose creation parameter is `parameter` but that no object is making.
+  static HWND MakeWithParameter(void* parameter) {
     return CreateWindowExW(0, kClassName, L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                           nullptr, GetModuleHandleW(nullptr), owner);
+                           nullptr, GetModuleHandleW(nullptr), parameter);
   }
 };
 
@@ -82,6 +89,75 @@ TEST_F(WindowBindingTest, WindowMadeWithoutAnObjectStaysUnbound) {
   EXPECT_THAT(unrouted, Contains(static_cast<UINT>(WM_NCCREATE)));
   SendMessageW(window.get(), WM_NULL, 0, 0);
   EXPECT_THAT(unrouted, Contains(static_cast<UINT>(WM_NULL)));
+}
+
+TEST_F(WindowBindingTest, OnlyTheWindowsOwnCreationBindsIt) {
+  Recorder owner;
+  Recorder intruder;
+  UniqueWindow bound(Make(&owner));
+  UniqueWindow made_without_object(Make(nullptr));
+  // Made with an object's address but not by that object: nothing says it is the object.
+  UniqueWindow made_by_address(MakeWithParameter(&intruder));
+  ASSERT_TRUE(bound);
+  ASSERT_TRUE(made_without_object);
+  ASSERT_TRUE(made_by_address);
+  EXPECT_EQ(WindowBinding<Recorder>::Lookup(made_by_address.get()), nullptr);
+  EXPECT_THAT(intruder.messages, IsEmpty());
+
+  // WM_NCCREATE sent to windows that exist, as any program can (the system copies the
+  // structure to the receiving process): none binds, none is routed.
+  struct Case {
+    const char* name;
+    HWND window;
+    void* parameter;
+    Recorder* bound_after;
+  };
+  const Case cases[] = {
+      {"bound window, another object", bound.get(), &intruder, &owner},
+      {"bound window, the same object again", bound.get(), &owner, &owner},
+      {"bound window, no object", bound.get(), nullptr, &owner},
+      {"bound window, a number", bound.get(), reinterpret_cast<void*>(0x10), &owner},
+      {"window made without an object", made_without_object.get(), &intruder, nullptr},
+      {"window made without an object, a number", made_without_object.get(),
+       reinterpret_cast<void*>(0x10), nullptr},
+      {"window made by address", made_by_address.get(), &intruder, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    owner.messages.clear();
+    unrouted.clear();
+    CREATESTRUCTW forged{};
+    forged.lpCreateParams = c.parameter;
+    SendMessageW(c.window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&forged));
+    EXPECT_EQ(WindowBinding<Recorder>::Lookup(c.window), c.bound_after);
+    EXPECT_THAT(unrouted, ElementsAre(static_cast<UINT>(WM_NCCREATE)));
+    EXPECT_THAT(owner.messages, IsEmpty());
+    EXPECT_THAT(intruder.messages, IsEmpty());
+  }
+  SendMessageW(bound.get(), WM_APP, 0, 0);
+  EXPECT_THAT(owner.messages, ElementsAre(static_cast<UINT>(WM_APP)));
+}
+
+TEST_F(WindowBindingTest, LastMessageFromAnotherThreadKeepsTheBinding) {
+  Recorder owner;
+  UniqueWindow window(Make(&owner));
+  ASSERT_TRUE(window);
+  std::atomic<bool> answered{false};
+  std::thread sender([&] {
+    SendMessageW(window.get(), WM_NCDESTROY, 0, 0);
+    answered = true;
+  });
+  while (!answered) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+  }
+  sender.join();
+  EXPECT_EQ(WindowBinding<Recorder>::Lookup(window.get()), &owner);
+
+  // The window's own end still clears it.
+  EXPECT_TRUE(window.close());
+  EXPECT_THAT(owner.bound_during_nc_destroy, ElementsAre(&owner, nullptr));
 }
 
 TEST_F(WindowBindingTest, EachWindowReachesItsOwnObject) {

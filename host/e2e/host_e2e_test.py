@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """End-to-end tests of tilborn_app.exe: the real bundle under Wine, started as a user would.
 
-Usage: host_e2e_test.py --bundle DIR --probe window_probe.exe [unittest arguments]
+Usage: host_e2e_test.py --bundle DIR --probe window_probe.exe --hostile hostile_messages.exe
+                        [unittest arguments]
        host_e2e_test.py --list-cases   (the test classes, one a line; the build runs each apart)
 
 Every test gets its own copy of the bundle, its own working directory and its own Wine
@@ -18,6 +19,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -31,6 +33,7 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 WINE_ENV = os.path.join(ROOT, "scripts", "wine-env.sh")
 BUNDLE = None  # set from the command line
 PROBE = None
+HOSTILE = None
 
 CORE = "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi."
 APP = "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseAppHostApi."
@@ -113,6 +116,13 @@ class Sandbox:
         return subprocess.Popen([WINE_ENV, "run", PROBE] + list(arguments), env=self.env,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, **popen)
+
+    def hostile(self, *arguments):
+        """(exit code, standard output lines) of hostile_messages run to its end."""
+        done = subprocess.run([WINE_ENV, "run", HOSTILE] + list(arguments), env=self.env,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
+        return done.returncode, done.stdout.decode("utf-8").splitlines()
 
     def heartbeat_files(self):
         folder = os.path.join(self.local_app_data, "firebase-heartbeat")
@@ -405,6 +415,80 @@ class MissingApplicationLibraryTest(SandboxTest):
             self.assertEqual(f.read(), "none\n")
 
 
+class OutputLines:
+    """The lines a running program writes to a pipe, read as they come."""
+
+    def __init__(self, pipe):
+        self.lines = []
+        self.changed = threading.Condition()
+        self.reader = threading.Thread(target=self._read, args=(pipe,), daemon=True)
+        self.reader.start()
+
+    def _read(self, pipe):
+        for raw in pipe:
+            with self.changed:
+                self.lines.append(raw.decode("utf-8").rstrip("\r\n"))
+                self.changed.notify_all()
+
+    def count(self, prefix):
+        with self.changed:
+            return len([line for line in self.lines if line.startswith(prefix)])
+
+    def wait_for(self, prefix, count, timeout):
+        """Whether `count` lines starting with `prefix` came within `timeout` seconds."""
+        with self.changed:
+            return self.changed.wait_for(
+                lambda: len([line for line in self.lines if line.startswith(prefix)]) >= count,
+                timeout)
+
+    def finish(self):
+        self.reader.join(timeout=RUN_TIMEOUT)
+        return list(self.lines)
+
+
+class HostileMessagesTest(SandboxTest):
+    """Another program sends and posts to the window what only the system should send, with
+    parameters no system would give."""
+
+    def test_the_host_keeps_its_window_and_answers_on(self):
+        script = [send(INITIALIZE_CORE, None)]
+        for _ in range(400):
+            script += ["wait 250", send(INITIALIZE_CORE, None)]
+        self.sandbox.write_script(script + ["quit"])
+        answered = reply(INITIALIZE_CORE, [[]])
+        app = self.sandbox.start()
+        out = OutputLines(app.stdout)
+        try:
+            code, report = self.sandbox.hostile("send", "60000")
+            self.assertEqual(code, 0, report)
+            replies_then = out.count(answered)
+            # The peer's later steps are queued behind what was posted meanwhile.
+            self.assertTrue(out.wait_for(answered, replies_then + 3, 60), out.lines)
+            _, bounds = self.sandbox.hostile("bounds")
+            closer = self.sandbox.probe("close", "10000")
+            self.assertEqual(closer.wait(timeout=RUN_TIMEOUT), 0)
+            self.assertEqual(app.wait(timeout=RUN_TIMEOUT), 0)
+        finally:
+            if app.poll() is None:
+                app.kill()
+            app.wait()
+        lines = out.finish()
+
+        self.assertTrue(report and report[0].startswith("before "), report)
+        self.assertEqual(bounds, ["bounds " + report[0][len("before "):]], "the window moved")
+        for line in report[1:]:
+            with self.subTest(line):
+                if " sent " in line:
+                    self.assertTrue(line.endswith(" answered"))
+                else:
+                    self.assertTrue(line.endswith((" posted", " refused")))
+        self.assertIn("WM_DPICHANGED sent with a pointer here answered", report)
+        self.assertIn("WM_DPICHANGED posted with 0x10 posted", report)
+        self.assertIn("WM_NCCREATE sent to the window answered", report)
+        self.assertEqual(lines[0], "peer: args []")
+        self.assertEqual(set(lines[1:]), {answered}, lines)
+
+
 class WindowTestBase(SandboxTest):
     expected_outer = None
 
@@ -447,16 +531,18 @@ def cases():
 
 
 def main():
-    global BUNDLE, PROBE
+    global BUNDLE, PROBE, HOSTILE
     if sys.argv[1:] == ["--list-cases"]:
         print("\n".join(cases()))
         return
     parser = argparse.ArgumentParser()
     parser.add_argument("--bundle", required=True)
     parser.add_argument("--probe", required=True)
+    parser.add_argument("--hostile", required=True)
     options, rest = parser.parse_known_args()
     BUNDLE = os.path.abspath(options.bundle)
     PROBE = os.path.abspath(options.probe)
+    HOSTILE = os.path.abspath(options.hostile)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
