@@ -14,8 +14,9 @@
 #
 # The terminal shows each step as the window does (TILBORN_PEER_STEPS=1): the send, its reply
 # in the notation, each expect held or FAILED with what came and what was wanted, unreadable
-# lines; the process log and the client wrapper's errors stand among them, an "Unable to
-# decode message" of a send that is bytes the codec cannot read marked as expected. Everything
+# lines, a reply marked when nothing handles its channel; the process log and the client
+# wrapper's errors stand among them, an "Unable to decode message" of a send that is bytes the
+# codec cannot read marked as expected. Everything
 # else the program wrote, standard error among it, is kept as it came in
 # build/windows/play/transcript.txt (its step lines only in build/windows/play/output.txt).
 #
@@ -96,6 +97,7 @@ show() {
       print $0 > transcript
       fflush(transcript)
       if (line ~ /^peer: (reply|mismatch|error) /) next
+      if (index(line, "Nothing handles channel ") == 1) next
       if (index(line, "Unable to decode message on channel ") == 1 && send_line != "") {
         if (malformed) line = line "  (expected: line " send_line " sends bytes that are no message)"
         else line = line "  (the host could not read the message that line " send_line " sends)"
