@@ -10,7 +10,8 @@
 # With a display the window stays open once the script is done, until you close it. Headless,
 # it is shown on the virtual X display; a `wait 500` is added after the script's last line, and
 # once that step is reached a screenshot of the window is saved (PLAY_SCREENSHOT, by default
-# build/windows/play/<script name>.png) and the window is closed.
+# build/windows/play/<script name>.png) and the window is closed. The screenshots of other scripts
+# stay in build/windows/play.
 #
 # The terminal shows each step as the window does (TILBORN_PEER_STEPS=1): the send, its reply
 # in the notation, each expect held or FAILED with what came and what was wanted, unreadable
@@ -59,7 +60,8 @@ screenshot=${PLAY_SCREENSHOT:-$play/$(basename "${script%.*}").png}
 headless=0
 if [ -z "${DISPLAY:-}" ]; then headless=1; fi
 
-rm -rf "$play"
+# The last run's files; the screenshots of other scripts stay.
+rm -f "$play/script.txt" "$transcript" "$output"
 mkdir -p "$play" "$work" "$(dirname "$screenshot")"
 rm -f "$screenshot"
 # The line end first, in case the script's last line has none; line numbers stay the script's.
