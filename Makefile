@@ -98,8 +98,9 @@ check-packages: native native-asan native-tsan windows windows-clang check-msvc
 test: check-format check-packages check-tidy test-native test-asan test-tsan test-windows \
 	test-windows-clang
 
-# With SCRIPT=path/to/script.txt, plays that peer script instead of the demo and ends with a
-# verdict (scripts/play.sh).
+# Plays the demo, or with SCRIPT=path/to/script.txt that peer script, and ends with a verdict
+# and, headless, the path of the run's screenshot (scripts/run.sh, scripts/play.sh); the exit
+# status is the verdict's.
 run: windows
 	@if [ -n "$(SCRIPT)" ]; then scripts/play.sh "$(SCRIPT)" $(ARGS); else scripts/run.sh $(ARGS); fi
 

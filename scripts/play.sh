@@ -148,7 +148,11 @@ if [ "$headless" -eq 1 ]; then
       # The added wait lets the last replies be painted.
       sleep 1
       window=$(program_window)
-      if [ -n "$window" ] && import -window "$window" "$screenshot" 2>/dev/null; then shot=1; fi
+      if [ -z "$window" ]; then
+        say "the program's window was not found on the display"
+      elif import -window "$window" "$screenshot"; then
+        shot=1
+      fi
       break
     fi
     sleep 0.5
@@ -182,7 +186,7 @@ picture=
 if [ "$shot" -eq 1 ]; then
   picture="; screenshot $screenshot"
 elif [ "$headless" -eq 1 ]; then
-  picture="; no screenshot: the window was gone before the script's last step"
+  picture="; no screenshot (see above, or the script closed the window before its last step)"
 fi
 if [ "$timed_out" -eq 0 ] && [ "$code" -eq 0 ] && [ "$mismatches" -eq 0 ] && [ "$noreplies" -eq 0 ] && [ "$errors" -eq 0 ]; then
   say "PASS $script ($summary)$picture"
