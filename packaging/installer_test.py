@@ -35,6 +35,10 @@ ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "host", "e2e"))
 import executable_test  # noqa: E402
 import heartbeat_file  # noqa: E402
+# The package's own reader of its summary; importing it writes nothing beside the sources.
+sys.dont_write_bytecode = True
+sys.path.insert(0, HERE)
+import make_msi  # noqa: E402
 
 WINE_ENV = os.path.join(ROOT, "scripts", "wine-env.sh")
 MAKE_MSI = os.path.join(HERE, "make_msi.py")
@@ -122,8 +126,6 @@ def older_configuration(bundle):
 def summary_times_and_package_code(msi):
     """The package's summary times (last printed where present, created, last saved) as
     seconds since 1970, and its package code, read from the package's bytes."""
-    sys.path.insert(0, HERE)
-    import make_msi  # noqa: E402
     with open(msi, "rb") as f:
         data = f.read()
     offsets = make_msi.CompoundFile(data).stream_offsets(make_msi.SUMMARY_STREAM)
@@ -425,11 +427,13 @@ class ReproduciblePackageTest(unittest.TestCase):
         return copy
 
     def test_two_builds_at_other_times_and_paths_are_byte_identical(self):
-        time.sleep(1.1)  # past the second of the build's own package
-        again = os.path.join(self.folder, "elsewhere", "again.msi")
-        build_package(self.copy_of_the_bundle("elsewhere"), PRODUCT, again)
-        with open(MSI, "rb") as first, open(again, "rb") as second:
-            self.assertTrue(first.read() == second.read(), "the two packages differ")
+        first = os.path.join(self.folder, "first.msi")
+        build_package(BUNDLE, PRODUCT, first)
+        time.sleep(1.1)  # past the second of the first build
+        second = os.path.join(self.folder, "elsewhere", "second.msi")
+        build_package(self.copy_of_the_bundle("elsewhere"), PRODUCT, second)
+        with open(first, "rb") as one, open(second, "rb") as other:
+            self.assertTrue(one.read() == other.read(), "the two packages differ")
 
     def test_the_source_date_sets_the_times_and_the_contents_the_package_code(self):
         epoch = 1700000000
