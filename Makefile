@@ -9,6 +9,8 @@ FUZZ_SECONDS ?= 60
 SOAK_MINUTES ?= 30
 ARGS ?=
 SCRIPT ?=
+# The Firebase configuration that `make package` puts into the installer (see README.md).
+FIREBASE_CONFIG ?=
 
 # The native test programs whose code runs on more than one thread: the logger, the registry
 # lock with the library and app registries, the shared configuration parsers, and the
@@ -96,8 +98,9 @@ check-packages: native native-asan native-tsan windows windows-clang check-msvc
 test: check-format check-packages check-tidy test-native test-asan test-tsan test-windows \
 	test-windows-clang
 
-# With SCRIPT=path/to/script.txt, plays that peer script instead of the demo and ends with a
-# verdict (scripts/play.sh).
+# Plays the demo, or with SCRIPT=path/to/script.txt that peer script, and ends with a verdict
+# and, headless, the path of the run's screenshot (scripts/run.sh, scripts/play.sh); the exit
+# status is the verdict's.
 run: windows
 	@if [ -n "$(SCRIPT)" ]; then scripts/play.sh "$(SCRIPT)" $(ARGS); else scripts/run.sh $(ARGS); fi
 
@@ -112,11 +115,13 @@ fuzz: bootstrap
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
 
 # The Windows installer: the bundle laid out as one MSI in build/windows/ (packaging/), whose
-# path is the last line printed. With TILBORN_SIGN_PFX and TILBORN_SIGN_PASSWORD set, the
-# program, its DLLs and the MSI are signed, in build/windows/signed/ (README.md).
+# path is the last line printed, with the Firebase configuration that FIREBASE_CONFIG names
+# (else packaging/google-services-desktop.json, else the sample, which the lines before the
+# path then say). With TILBORN_SIGN_PFX and TILBORN_SIGN_PASSWORD set, the program, its DLLs
+# and the MSI are signed, in build/windows/signed/ (README.md).
 .PHONY: package
 package: bootstrap
-	@cmake --preset windows >/dev/null
+	@cmake --preset windows -DTILBORN_FIREBASE_CONFIG="$(abspath $(FIREBASE_CONFIG))" >/dev/null
 	@cmake --build build/windows -j $(JOBS) --target release
 	@cat build/windows/release-path.txt
 

@@ -74,6 +74,9 @@ TEST(EmbeddingHostTest, ScriptRoundTripGivesTheTranscriptInOrder) {
   // after the engine ended is dropped without a word.
   const std::vector<std::string> errors = Lines(result.err);
   EXPECT_EQ(CountOf(errors, kDuplicateLine), 1u) << result.err;
+  // The send that nothing handled says so on standard error, the transcript's lines unchanged.
+  EXPECT_EQ(CountOf(errors, "Nothing handles channel no.such.channel: the reply is empty"), 1u)
+      << result.err;
 
   // The next-frame callback ran once although every reply drew another frame; the test
   // plugin went with its registrar when the engine ended, after the noreply line.

@@ -191,7 +191,7 @@ void Engine::OnResponse(const std::string& channel, const uint8_t* data, size_t 
 
 void Engine::SendToHost(const std::string& channel, const std::vector<uint8_t>& message) {
   // A channel without a handler answers with an empty reply.
-  if (!messenger_->Deliver(channel, message)) peer_->OnReply(channel, nullptr, 0);
+  if (!messenger_->Deliver(channel, message)) peer_->OnUnhandled(channel);
 }
 
 void Engine::ScheduleTurn(unsigned delay_ms) {

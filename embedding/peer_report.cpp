@@ -1,6 +1,5 @@
 #include "embedding/peer_report.h"
 
-#include <set>
 #include <utility>
 
 namespace embedding {
@@ -33,16 +32,6 @@ std::string Counted(int count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// The last two parts of a channel name, or all of it when it has no more.
-std::string LastTwoParts(const std::string& channel) {
-  size_t separators = 0;
-  for (size_t i = channel.size(); i > 0; --i) {
-    const char c = channel[i - 1];
-    if ((c == '.' || c == '/') && ++separators == 2) return channel.substr(i);
-  }
-  return channel;
-}
-
 }  // namespace
 
 void PeerReport::Add(ReportItem item) {
@@ -69,7 +58,7 @@ std::string ItemLine(const ReportItem& item) {
       return line + "send " + item.channel + " " + item.text +
              (item.undecodable ? "  (bytes that are no message)" : "");
     case ReportItem::Kind::kReply:
-      return "  reply " + item.text;
+      return "  reply " + item.text + (item.unhandled ? kUnhandledNote : "");
     case ReportItem::Kind::kNoReply:
       return "  no reply";
     case ReportItem::Kind::kHeld:
@@ -86,18 +75,6 @@ std::string ItemLine(const ReportItem& item) {
       return "message from the host on " + item.channel + ": " + item.text;
   }
   return "";
-}
-
-std::map<std::string, std::string> ShortChannelNames(const std::vector<std::string>& channels) {
-  const std::set<std::string> distinct(channels.begin(), channels.end());
-  std::map<std::string, int> uses;
-  for (const std::string& channel : distinct) ++uses[LastTwoParts(channel)];
-  std::map<std::string, std::string> names;
-  for (const std::string& channel : distinct) {
-    const std::string short_name = LastTwoParts(channel);
-    names[channel] = uses[short_name] == 1 ? short_name : channel;
-  }
-  return names;
 }
 
 }  // namespace embedding

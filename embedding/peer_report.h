@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <deque>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -24,10 +23,11 @@ struct ReportItem {
   };
   Kind kind = Kind::kSend;
   int line = 0;              // the step's script line; 0 where there is none
-  std::string channel;       // as shown (see ShortChannelNames)
+  std::string channel;       // the channel's full name, which a script can send on
   std::string text;          // messages in the notation of MessageText
   std::string want;          // kFailed
   bool undecodable = false;  // kSend: the message is bytes that the codec cannot read
+  bool unhandled = false;    // kReply: nothing handles the channel, so the reply is empty
 };
 
 // A step that starts something (a send, a wait, a quit, an unreadable line, a message of the
@@ -58,12 +58,11 @@ class PeerReport {
   int errors_ = 0;
 };
 
+// What the view and a terminal add to the reply of a send that nothing handles.
+inline constexpr char kUnhandledNote[] = "  (nothing handles this channel)";
+
 // The item on one line, as a terminal shows it, without wrapping.
 std::string ItemLine(const ReportItem& item);
-
-// How the view names each of `channels`: by its last two parts (parts end at '.' or '/'), or
-// by the whole name where another of the channels ends in the same two parts.
-std::map<std::string, std::string> ShortChannelNames(const std::vector<std::string>& channels);
 
 }  // namespace embedding
 

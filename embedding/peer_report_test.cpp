@@ -50,7 +50,10 @@ TEST(PeerReportTest, KeepsTheNewestEntriesAndCountsThemAll) {
 TEST(PeerReportTest, ItemLinesShowEveryItemOnOneLine) {
   using Kind = ReportItem::Kind;
   ReportItem send = Item(Kind::kSend, 3, "hex:81");
-  send.channel = "FirebaseCoreHostApi.initializeApp";
+  send.channel =
+      "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.initializeApp";
+  ReportItem unhandled = Item(Kind::kReply, 0, "-");
+  unhandled.unhandled = true;
   send.undecodable = true;
   ReportItem failed = Item(Kind::kFailed, 4, "[1]");
   failed.want = "[2]";
@@ -61,8 +64,11 @@ TEST(PeerReportTest, ItemLinesShowEveryItemOnOneLine) {
     const char* line;
   };
   const Case cases[] = {
-      {send, "line 3: send FirebaseCoreHostApi.initializeApp hex:81  (bytes that are no message)"},
+      {send,
+       "line 3: send dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi."
+       "initializeApp hex:81  (bytes that are no message)"},
       {Item(Kind::kReply, 0, "\"x\""), "  reply \"x\""},
+      {unhandled, "  reply -  (nothing handles this channel)"},
       {Item(Kind::kNoReply), "  no reply"},
       {Item(Kind::kHeld, 4), "line 4: expect held"},
       {failed, "line 4: expect FAILED: got [1] want [2]"},
@@ -75,32 +81,6 @@ TEST(PeerReportTest, ItemLinesShowEveryItemOnOneLine) {
     SCOPED_TRACE(test_case.line);
     EXPECT_EQ(ItemLine(test_case.item), test_case.line);
   }
-}
-
-TEST(PeerReportTest, ChannelsAreNamedByTheirLastTwoPartsUnlessThatIsAmbiguous) {
-  const std::string core = "dev.flutter.pigeon.firebase_core_platform_interface.";
-  const std::map<std::string, std::string> names = ShortChannelNames({
-      core + "FirebaseCoreHostApi.initializeCore",
-      core + "FirebaseCoreHostApi.initializeCore",  // the same channel twice is no ambiguity
-      core + "FirebaseAppHostApi.delete",
-      "tilborn.standin/UrlLauncherWindows",
-      "test/echo",
-      "echo",
-      "one.Api.call",
-      "two.Api.call",
-      "a.b/",
-  });
-  const std::map<std::string, std::string> expected{
-      {core + "FirebaseCoreHostApi.initializeCore", "FirebaseCoreHostApi.initializeCore"},
-      {core + "FirebaseAppHostApi.delete", "FirebaseAppHostApi.delete"},
-      {"tilborn.standin/UrlLauncherWindows", "standin/UrlLauncherWindows"},
-      {"test/echo", "test/echo"},
-      {"echo", "echo"},
-      {"one.Api.call", "one.Api.call"},
-      {"two.Api.call", "two.Api.call"},
-      {"a.b/", "b/"},
-  };
-  EXPECT_EQ(names, expected);
 }
 
 }  // namespace

@@ -101,7 +101,8 @@ std::vector<LaidOutRow> ReportLayout::LayOut(const ReportEntry& entry) const {
         awaiting_reply = true;
         break;
       case Kind::kReply:
-        AddWrapped("reply  " + item.text, left_ + indent_, Style::kPlain, &rows);
+        AddWrapped("reply  " + item.text + (item.unhandled ? kUnhandledNote : ""), left_ + indent_,
+                   Style::kPlain, &rows);
         awaiting_reply = false;
         break;
       case Kind::kNoReply:

@@ -35,13 +35,7 @@ void WriteStepLine(const std::string& line) {
 
 ScriptedPeer::ScriptedPeer(std::vector<PeerStep> steps, std::vector<std::string> arguments,
                            PeerHost* host)
-    : steps_(std::move(steps)), arguments_(std::move(arguments)), host_(host) {
-  std::vector<std::string> channels;
-  for (const PeerStep& step : steps_) {
-    if (step.kind == PeerStep::Kind::kSend) channels.push_back(step.channel);
-  }
-  channel_names_ = ShortChannelNames(channels);
-}
+    : steps_(std::move(steps)), arguments_(std::move(arguments)), host_(host) {}
 
 void ScriptedPeer::Start() { host_->ScheduleTurn(0); }
 
@@ -66,7 +60,7 @@ void ScriptedPeer::Turn() {
       }
       ReportItem item = StepItem(ReportItem::Kind::kSend, step,
                                  MessageText(step.message.data(), step.message.size()));
-      item.channel = channel_names_[step.channel];
+      item.channel = step.channel;
       item.undecodable = !MessageDecodes(step.message.data(), step.message.size());
       host_->ShowItem(item);
       // The answer schedules the next step.
@@ -113,6 +107,20 @@ void ScriptedPeer::Turn() {
 }
 
 void ScriptedPeer::OnReply(const std::string& channel, const uint8_t* data, size_t size) {
+  Settle(channel, data, size, true);
+}
+
+void ScriptedPeer::OnUnhandled(const std::string& channel) {
+  // On standard error, beside the client wrapper's errors, so that the transcript's lines on
+  // standard output stay as they are; the reply follows as for any empty reply.
+  const std::string text = "Nothing handles channel " + channel + ": the reply is empty\n";
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+  Settle(channel, nullptr, 0, false);
+}
+
+void ScriptedPeer::Settle(const std::string& channel, const uint8_t* data, size_t size,
+                          bool handled) {
   {
     std::lock_guard<std::mutex> guard(mutex_);
     if (!waiting_ || ended_) return;
@@ -124,6 +132,7 @@ void ScriptedPeer::OnReply(const std::string& channel, const uint8_t* data, size
     ReportItem item;
     item.kind = ReportItem::Kind::kReply;
     item.text = MessageText(data, size);
+    item.unhandled = !handled;
     host_->ShowItem(item);
   }
   host_->ScheduleTurn(0);

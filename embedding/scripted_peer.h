@@ -2,7 +2,6 @@
 #define EMBEDDING_SCRIPTED_PEER_H_
 
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -39,6 +38,9 @@ class ScriptedPeer {
   void Turn();
   // The answer to the outstanding send; any thread.
   void OnReply(const std::string& channel, const uint8_t* data, size_t size);
+  // The outstanding send went to a channel that nothing handles: its reply is empty, and the
+  // view and standard error say why (UI thread).
+  void OnUnhandled(const std::string& channel);
   // Reports the send still waiting for its answer; the engine is ending.
   void Shutdown();
 
@@ -46,9 +48,11 @@ class ScriptedPeer {
   std::vector<PeerStep> steps_;
   std::vector<std::string> arguments_;
   PeerHost* host_;
-  std::map<std::string, std::string> channel_names_;  // how the view names the script's channels
-  bool started_ = false;                              // UI thread only
-  size_t next_step_ = 0;                              // UI thread only
+  // Settles the outstanding send with its reply.
+  void Settle(const std::string& channel, const uint8_t* data, size_t size, bool handled);
+
+  bool started_ = false;  // UI thread only
+  size_t next_step_ = 0;  // UI thread only
   std::mutex mutex_;
   bool waiting_ = false;             // guarded by mutex_
   std::string waiting_channel_;      // guarded by mutex_

@@ -29,7 +29,7 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"VIEW_WINDOW_TEST_TOP_LEVEL";
 constexpr int kMargin = 8;
-// A channel named as the Firebase channels are: the view names it by its last two parts.
+// A channel named as the Firebase channels are, shown in full.
 constexpr char kLongChannel[] =
     "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.initializeCore";
 
@@ -161,10 +161,11 @@ void ViewWindowTest::PlayAndCheckReport(const wchar_t* picture) {
                              kLongChannel +
                              " [1, \"Тилборн\"]\n"
                              "expect [1, \"Тилборн\", true]\n"
-                             "bogus\n";
+                             "bogus\n"
+                             "send no.such.channel -\n";
   Play(script, 700, 420);
   if (HasFatalFailure()) return;
-  const std::string summary = "5 steps: 1 expect held, 1 failed, 1 error";
+  const std::string summary = "6 steps: 1 expect held, 1 failed, 1 error";
   ASSERT_TRUE(PumpUntil([&] { return LastFrame().Find("summary", summary) != nullptr; }))
       << "the last frame:\n"
       << LastFrame().spans.size();
@@ -196,10 +197,10 @@ void ViewWindowTest::PlayAndCheckReport(const wchar_t* picture) {
   EXPECT_EQ(reply_rows, "reply  " + reply);
   EXPECT_NE(frame.Find("title", "Сериал Тилборн"), nullptr);
   EXPECT_NE(frame.Find("plain", "line 1  send test/echo  \"word 0, "), nullptr);
-  // The shortened channel; the full name is in the transcript.
-  EXPECT_NE(
-      frame.Find("plain", "line 3  send FirebaseCoreHostApi.initializeCore  [1, \"Тилборн\"]"),
-      nullptr);
+  // Channels by their full names, as a script sends on them.
+  EXPECT_NE(frame.Find("plain", std::string("line 3  send ") + kLongChannel), nullptr);
+  EXPECT_NE(frame.Find("plain", "line 6  send no.such.channel  -"), nullptr);
+  EXPECT_NE(frame.Find("plain", "reply  -  (nothing handles this channel)"), nullptr);
   const PaintedSpan* held = frame.Find("held", "line 2  expect held");
   const PaintedSpan* failed = frame.Find("failed", "line 4  expect FAILED");
   const PaintedSpan* got = frame.Find("failed", "got [1, \"Тилборн\"]");

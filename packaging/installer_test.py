@@ -3,7 +3,10 @@
 uninstall cycle with Wine's msiexec in a new Wine prefix of its own.
 
 Usage: installer_test.py --msi FILE --bundle DIR --product product.json --wixl PATH
-                         --actions DLL [unittest arguments]
+                         --actions DLL [--config FILE] [unittest arguments]
+
+--config names the Firebase configuration that the build put into the package in place of the
+bundle's sample; every package built here carries it too.
 
 The installed program plays what its data/app.so holds; the cycle test overwrites the
 installed data/app.so with a script of its own after installing, so that the program ends by
@@ -32,11 +35,16 @@ ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "host", "e2e"))
 import executable_test  # noqa: E402
 import heartbeat_file  # noqa: E402
+# The package's own reader of its summary; importing it writes nothing beside the sources.
+sys.dont_write_bytecode = True
+sys.path.insert(0, HERE)
+import make_msi  # noqa: E402
 
 WINE_ENV = os.path.join(ROOT, "scripts", "wine-env.sh")
 MAKE_MSI = os.path.join(HERE, "make_msi.py")
 SIGN_RELEASE = os.path.join(HERE, "sign_release.py")
-MSI = BUNDLE = PRODUCT = WIXL = ACTIONS = None  # set from the command line
+MSI = BUNDLE = PRODUCT = WIXL = ACTIONS = CONFIG = None  # set from the command line
+CONFIGURATION = "google-services-desktop.json"
 TIMEOUT = 180
 # msiexec's "fatal error during installation" and "success, a restart is required", as Unix
 # exit statuses.
@@ -66,10 +74,21 @@ def msi_properties(msi):
     return {row[0]: row[1] for row in msi_table(msi, "Property")}
 
 
-def build_package(bundle, product, out):
+def build_package(bundle, product, out, env=None):
+    configuration = ["--config", CONFIG] if CONFIG else []
     subprocess.run([sys.executable, MAKE_MSI, "--bundle", bundle, "--product", product,
-                    "--wixl", WIXL, "--actions", ACTIONS, "--out", out], check=True,
-                   timeout=TIMEOUT)
+                    "--wixl", WIXL, "--actions", ACTIONS, "--out", out] + configuration,
+                   check=True, timeout=TIMEOUT, env=env)
+
+
+def package_contents(bundle):
+    """What a package built from bundle holds: its files, the configuration that the build
+    names in place of the bundle's sample."""
+    files = folder_files(bundle)
+    if CONFIG:
+        with open(CONFIG, "rb") as f:
+            files[CONFIGURATION] = f.read()
+    return files
 
 
 def package_files(msi):
@@ -79,6 +98,66 @@ def package_files(msi):
                        timeout=TIMEOUT)
         (installed,) = os.listdir(folder)
         return folder_files(os.path.join(folder, installed))
+
+
+def private_home_environment(folder, **variables):
+    """The environment with a HOME of its own below folder, empty, and with none of the
+    caller's Wine DLL settings or XDG folders: Wine runs with the project's settings
+    (scripts/wine-env.sh), and anything written into the user's home lands in the private one."""
+    home = os.path.join(folder, "home")
+    os.makedirs(home, exist_ok=True)
+    env = {key: value for key, value in os.environ.items()
+           if key != "WINEDLLOVERRIDES" and not key.startswith("XDG_")}
+    env.update(variables, HOME=home)
+    return env
+
+
+def older_configuration(bundle):
+    """Gives an older bundle a configuration of its own, so that an upgrade shows whether the
+    installed one, left unchanged, is replaced by the newer version's."""
+    path = os.path.join(bundle, CONFIGURATION)
+    with open(path, encoding="utf-8") as f:
+        configuration = json.load(f)
+    configuration["older_version"] = True
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(configuration, f)
+
+
+def summary_times_and_package_code(msi):
+    """The package's summary times (last printed where present, created, last saved) as
+    seconds since 1970, and its package code, read from the package's bytes."""
+    with open(msi, "rb") as f:
+        data = f.read()
+    offsets = make_msi.CompoundFile(data).stream_offsets(make_msi.SUMMARY_STREAM)
+    stream = bytes(data[at] for at in offsets)
+    section = struct.unpack_from("<I", stream, 44)[0]
+    times, code = [], None
+    for index in range(struct.unpack_from("<I", stream, section + 4)[0]):
+        pid, at = struct.unpack_from("<II", stream, section + 8 + 8 * index)
+        kind = struct.unpack_from("<I", stream, section + at)[0]
+        if kind == make_msi.VT_FILETIME:
+            value = struct.unpack_from("<Q", stream, section + at + 4)[0]
+            times.append(value // 10 ** 7 - make_msi.FILETIME_OFFSET)
+        elif pid == make_msi.REVISION_NUMBER:
+            size = struct.unpack_from("<I", stream, section + at + 4)[0]
+            code = stream[section + at + 8:section + at + 7 + size].decode("ascii")
+    return times, code
+
+
+def cabinet_file_dates(cabinet):
+    """The date and time of every file of a cabinet: (year, month, day, hour, minute, second)."""
+    if cabinet[:4] != b"MSCF":
+        raise AssertionError("no cabinet")
+    files_at, = struct.unpack_from("<I", cabinet, 16)
+    count, = struct.unpack_from("<H", cabinet, 28)
+    dates = []
+    at = files_at
+    for _ in range(count):
+        date, clock = struct.unpack_from("<HH", cabinet, at + 10)
+        dates.append(((date >> 9) + 1980, (date >> 5) & 15, date & 31, clock >> 11,
+                      (clock >> 5) & 63, (clock & 31) * 2))
+        at = cabinet.index(b"\0", at + 16) + 1
+    return dates
 
 
 def program_icon(program):
@@ -127,11 +206,14 @@ class ThrowAwaySigner:
                      "-addext", "keyUsage=critical,keyCertSign")
         return certificate
 
-    def release(self, out, osslsigncode=None, **variables):
-        """Runs the release step with the given signing variables (none of the caller's):
+    def release(self, out, osslsigncode=None, configured=None, **variables):
+        """Runs the release step with the given signing variables (none of the caller's),
+        configured (with a configuration named) as the build is unless told:
         (exit status, output, error text, the path it names)."""
         env = {key: value for key, value in os.environ.items()
                if not key.startswith("TILBORN_SIGN_")}
+        if configured is None:
+            configured = bool(CONFIG)
         env.update(variables)
         path_file = os.path.join(out, "release-path.txt")
         command = [sys.executable, SIGN_RELEASE, "--bundle", BUNDLE, "--product", PRODUCT,
@@ -139,6 +221,8 @@ class ThrowAwaySigner:
                    "--path-file", path_file]
         if osslsigncode:
             command += ["--osslsigncode", osslsigncode]
+        if configured:
+            command += ["--config", CONFIG or os.path.join(BUNDLE, CONFIGURATION)]
         os.makedirs(out, exist_ok=True)
         result = subprocess.run(command, env=env, capture_output=True, text=True,
                                 timeout=TIMEOUT)
@@ -313,10 +397,10 @@ class PackageTest(unittest.TestCase):
 
 
     def test_the_package_holds_exactly_the_bundle_and_its_programs_entry(self):
-        self.assertEqual(package_files(MSI), folder_files(BUNDLE))
+        self.assertEqual(package_files(MSI), package_contents(BUNDLE))
         properties = msi_properties(MSI)
         product = read_product(PRODUCT)
-        size = sum(len(data) for data in folder_files(BUNDLE).values())
+        size = sum(len(data) for data in package_contents(BUNDLE).values())
         self.assertEqual(
             {key: properties.get(key) for key in ("ARPNOMODIFY", "ARPHELPLINK", "ARPSIZE",
                                                    "ARPPRODUCTICON")},
@@ -326,6 +410,58 @@ class PackageTest(unittest.TestCase):
         icon = subprocess.run(["msiinfo", "extract", MSI, "Icon.ProductIcon.ico"], check=True,
                               capture_output=True).stdout
         self.assertEqual(icon, program_icon(os.path.join(BUNDLE, "tilborn_app.exe")))
+
+
+class ReproduciblePackageTest(unittest.TestCase):
+    """The package is byte-identical however often, whenever and wherever it is built from one
+    commit; its package code changes with its contents."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="tilborn-reproducible-")
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
+
+    def copy_of_the_bundle(self, name):
+        """The bundle elsewhere, its files dated now (copied without their dates)."""
+        copy = os.path.join(self.folder, name, "bundle")
+        shutil.copytree(BUNDLE, copy, copy_function=shutil.copyfile)
+        return copy
+
+    def test_two_builds_at_other_times_and_paths_are_byte_identical(self):
+        first = os.path.join(self.folder, "first.msi")
+        build_package(BUNDLE, PRODUCT, first)
+        time.sleep(1.1)  # past the second of the first build
+        second = os.path.join(self.folder, "elsewhere", "second.msi")
+        build_package(self.copy_of_the_bundle("elsewhere"), PRODUCT, second)
+        with open(first, "rb") as one, open(second, "rb") as other:
+            self.assertTrue(one.read() == other.read(), "the two packages differ")
+
+    def test_the_source_date_sets_the_times_and_the_contents_the_package_code(self):
+        epoch = 1700000000
+        env = dict(os.environ, SOURCE_DATE_EPOCH=str(epoch))
+        dated = os.path.join(self.folder, "dated.msi")
+        build_package(BUNDLE, PRODUCT, dated, env=env)
+        times, code = summary_times_and_package_code(dated)
+        self.assertEqual(times, [epoch, epoch])
+        # The cabinet's file dates: the same time (in DOS form, local time or UTC).
+        dates = cabinet_file_dates(subprocess.run(
+            ["msiinfo", "extract", dated, "product.cab"], check=True,
+            capture_output=True).stdout)
+        self.assertEqual(len(dates), len(package_contents(BUNDLE)))
+        moments = {time.localtime(epoch)[:6], time.gmtime(epoch)[:6]}
+        self.assertTrue(set(dates) <= {moment[:5] + (moment[5] // 2 * 2,) for moment in moments},
+                        dates)
+
+        # One more byte in one file, the same date: another package code.
+        changed = self.copy_of_the_bundle("changed")
+        with open(os.path.join(changed, "data", "app.so"), "ab") as f:
+            f.write(b"\n")
+        other = os.path.join(self.folder, "other.msi")
+        build_package(changed, PRODUCT, other, env=env)
+        other_times, other_code = summary_times_and_package_code(other)
+        self.assertEqual(other_times, times)
+        self.assertRegex(code, r"^\{[0-9A-F-]{36}\}$")
+        self.assertNotEqual(other_code, code)
+        self.assertNotEqual(code, summary_times_and_package_code(MSI)[1])
 
 
 class SigningTest(unittest.TestCase):
@@ -378,7 +514,7 @@ class SigningTest(unittest.TestCase):
                 masked[checksum_at:checksum_at + 4] = data[checksum_at:checksum_at + 4]
                 masked[table_at:table_at + 8] = data[table_at:table_at + 8]
                 self.assertEqual(bytes(masked), data)
-        self.assertEqual(package_files(self.signed_msi), signed)
+        self.assertEqual(package_files(self.signed_msi), package_contents(self.signed_bundle))
 
     def test_a_changed_file_fails_verification(self):
         for name in ("tilborn_app.exe", "flutter_windows.dll", os.path.basename(MSI)):
@@ -421,10 +557,20 @@ class SigningTest(unittest.TestCase):
 
     def test_without_a_certificate_one_line_says_the_files_stay_unsigned(self):
         out = os.path.join(self.folder, "release")
-        code, out_text, err_text, named = self.signer.release(out)
+        code, out_text, err_text, named = self.signer.release(out, configured=True)
         self.assertEqual((code, err_text, named), (0, "", MSI))
         self.assertEqual(out_text, "release: no signing certificate (TILBORN_SIGN_PFX is not set): "
                                    "tilborn_app.exe, its DLLs and the installer are left unsigned\n")
+
+    def test_a_release_of_the_sample_configuration_says_so_on_its_last_line(self):
+        out = os.path.join(self.folder, "release")
+        code, out_text, err_text, named = self.signer.release(out, configured=False)
+        self.assertEqual((code, err_text, named), (0, "", MSI))
+        self.assertEqual(out_text.splitlines()[-1],
+                         "release: the installer carries the sample google-services-desktop.json, "
+                         "whose made-up values reach no Firebase project; name your project's "
+                         "file with make package FIREBASE_CONFIG=<file>, or put it at "
+                         "packaging/google-services-desktop.json")
 
     def test_a_wrong_password_or_a_missing_one_fails_clearly(self):
         for variables, message in [
@@ -455,9 +601,7 @@ class InstallCycleTest(unittest.TestCase):
     def _prepare(cls):
         cls.product = read_product(PRODUCT)
         cls.prefix = os.path.join(cls.folder, "prefix")
-        # No menu entries in the Unix user's desktop for the shortcut the package makes.
-        cls.env = dict(os.environ, TILBORN_WINEPREFIX=cls.prefix,
-                       WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=")
+        cls.env = private_home_environment(cls.folder, TILBORN_WINEPREFIX=cls.prefix)
         cls.wine("prefix")
         cls.wine("stop")
         # The prefix as made: every case starts from it (setUp), whatever an earlier one left.
@@ -478,6 +622,7 @@ class InstallCycleTest(unittest.TestCase):
             out.write("quit\n")
         with open(os.path.join(cls.older_bundle, "retired_plugin.dll"), "wb") as out:
             out.write(b"MZ retired")
+        older_configuration(cls.older_bundle)
         older_product = os.path.join(cls.folder, "older.json")
         with open(older_product, "w", encoding="utf-8") as out:
             json.dump(dict(cls.product, version="0.9.0+7"), out)
@@ -599,7 +744,7 @@ class InstallCycleTest(unittest.TestCase):
         default), one entry in the list with the folder as its location, one shortcut."""
         folder = folder or "C:\\Program Files\\%s\\" % self.product["name"]
         properties = msi_properties(msi)
-        self.assertEqual(folder_files(self.unix_path(folder)), folder_files(bundle))
+        self.assertEqual(folder_files(self.unix_path(folder)), package_contents(bundle))
         self.assertEqual(self.installed_programs(),
                          [(properties["ProductCode"], self.product["name"])])
         self.assertEqual(self.registry_values(UNINSTALL_KEY + properties["ProductCode"])
@@ -720,7 +865,7 @@ class InstallCycleTest(unittest.TestCase):
         self.assertEqual(len([line for line in peer if line.startswith("peer: reply ")]), 5, out)
         self.assertEqual([line for line in peer
                           if line.split(" ")[1] in ("mismatch", "noreply", "error")], [], out)
-        self.assertEqual(folder_files(self.install_dir), folder_files(BUNDLE))
+        self.assertEqual(folder_files(self.install_dir), package_contents(BUNDLE))
 
         # From Program Files, a path with a space, then as the Start menu's shortcut starts it.
         out = self.play("installed", self.program, tempfile.mkdtemp(dir=self.folder))
@@ -815,7 +960,7 @@ class InstallCycleTest(unittest.TestCase):
         self.start_program(folder, "wait 120000\nquit\n")
 
         self.assertEqual(self.msiexec("/i", MSI), RESTART_REQUIRED, self.last_log)
-        bundle = folder_files(BUNDLE)
+        bundle = package_contents(BUNDLE)
         present = folder_files(self.install_dir)
         for name, data in sorted(present.items()):
             with self.subTest(upgraded=name):
@@ -848,21 +993,61 @@ class InstallCycleTest(unittest.TestCase):
         self.assertEqual(self.msiexec("/x", signed_msi), 0, self.last_log)
         self.assert_nothing_installed()
 
+    def test_an_administrators_configuration_outlives_upgrade_repair_and_uninstall(self):
+        """A configuration file that differs from the one installed is the administrator's:
+        an upgrade and a repair keep it, and the uninstall leaves it, alone, where it was."""
+        configuration = os.path.join(self.install_dir, CONFIGURATION)
+        own = b'{"project_info": {"project_id": "the-administrators-own-project"}}\n'
+        self.assertEqual(self.msiexec("/i", self.older_msi), 0, self.last_log)
+        with open(configuration, "wb") as f:
+            f.write(own)
+        expected = dict(package_contents(BUNDLE), **{CONFIGURATION: own})
+
+        self.assertEqual(self.msiexec("/i", MSI), 0, self.last_log)
+        self.assertEqual(folder_files(self.install_dir), expected)
+        # The repair that puts back every file (a deleted program among them) passes it by.
+        os.remove(os.path.join(self.install_dir, "tilborn_app.exe"))
+        self.assertEqual(self.msiexec("/i", MSI, "REINSTALL=ALL", "REINSTALLMODE=amus"), 0,
+                         self.last_log)
+        self.assertEqual(folder_files(self.install_dir), expected)
+
+        self.assertEqual(self.msiexec("/x", MSI), 0, self.last_log)
+        self.assertEqual(folder_files(self.install_dir), {CONFIGURATION: own})
+        self.assertEqual(self.installed_programs(), [])
+        self.assertEqual(self.shortcuts(), [])
+
+    def test_an_install_and_its_uninstall_write_nothing_into_the_users_home(self):
+        """Under the project's Wine settings (scripts/wine-env.sh turns winemenubuilder off),
+        the shortcut the package makes leaves no launcher, menu file or icon in the home."""
+        home = self.env["HOME"]
+        shutil.rmtree(home)
+        os.makedirs(home)
+        self.assertEqual(self.msiexec("/i", MSI), 0, self.last_log)
+        self.assert_installed(MSI, BUNDLE)
+        self.play("home", self.program, self.install_dir)
+        self.assertEqual(self.msiexec("/x", MSI), 0, self.last_log)
+        self.assert_nothing_installed()
+        written = [os.path.relpath(os.path.join(directory, name), home)
+                   for directory, folders, names in os.walk(home) for name in folders + names]
+        self.assertEqual(written, [])
+
 
 def main():
-    global MSI, BUNDLE, PRODUCT, WIXL, ACTIONS
+    global MSI, BUNDLE, PRODUCT, WIXL, ACTIONS, CONFIG
     parser = argparse.ArgumentParser()
     parser.add_argument("--msi", required=True)
     parser.add_argument("--bundle", required=True)
     parser.add_argument("--product", required=True)
     parser.add_argument("--wixl", required=True)
     parser.add_argument("--actions", required=True)
+    parser.add_argument("--config")
     options, rest = parser.parse_known_args()
     MSI = os.path.abspath(options.msi)
     BUNDLE = os.path.abspath(options.bundle)
     PRODUCT = os.path.abspath(options.product)
     WIXL = options.wixl
     ACTIONS = os.path.abspath(options.actions)
+    CONFIG = os.path.abspath(options.config) if options.config else None
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

@@ -2,17 +2,26 @@
 """Builds the Windows installer (one 64-bit, per-machine MSI) of a bundle folder with wixl.
 
 Usage: make_msi.py --bundle DIR --product product.json --wixl PATH --actions DLL
-                   --out FILE.msi
+                   [--config google-services-desktop.json] --out FILE.msi
 
 The installer puts exactly the bundle's files into "Program Files\\<name>" and a shortcut to
-the program into the Start menu. Its product name, manufacturer and version are those of
+the program into the Start menu; with --config, that file in place of the bundle's sample
+Firebase configuration. Its product name, manufacturer and version are those of
 product.json, the file that the executable's version block is made from too.
+
+The configuration file is the administrator's once installed: a copy that differs from the
+one installed is kept through upgrades, repairs and the uninstall (its component is permanent,
+unregistered and never overwritten; the package's own action removes an unchanged copy when
+the product is removed, so that a new version brings its own and nothing is left behind).
 
 Every identifier in the package is derived, never random: a component's GUID from the
 upgrade code and the file's path inside the installed folder, so the same file keeps its
 component from build to build (which upgrades and repairs rely on); the product code from the
 upgrade code and the version, so each version is a product of its own that replaces the
-installed one (a major upgrade), and an older one is refused.
+installed one (a major upgrade), and an older one is refused; the package code from the
+package's own bytes. The package is byte-identical from build to build: its summary's times
+and its cabinet's file dates are the source's date (SOURCE_DATE_EPOCH when it is set, else the
+time of the checked-out commit).
 """
 
 import argparse
@@ -20,14 +29,26 @@ import hashlib
 import json
 import os
 import re
+import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import uuid
 import xml.etree.ElementTree as ElementTree
 
+# The build reads the sources and writes nothing beside them.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "host"))
+from lay_out_bundle import LayoutError, source_date  # noqa: E402
+
 WIX_NAMESPACE = "http://schemas.microsoft.com/wix/2006/wi"
 PROGRAM = "tilborn_app.exe"
+# The Firebase configuration file, where the program looks for it when its shortcut starts it.
+CONFIGURATION = "google-services-desktop.json"
+# The largest configuration file the program reads.
+CONFIGURATION_LIMIT = 512000
 ICON_ID = "ProductIcon.ico"
 # The product's registry key keeps the folder it was installed into in this value; AppSearch
 # reads it into this property.
@@ -82,9 +103,10 @@ class Package:
         self.bundle = bundle
         self.icon = icon
         self.actions = actions
-        self.files = []
+        self.files = []  # what the leftover removal takes care of: all but the configuration
         self.namespace = uuid.UUID(product["upgrade_code"])
         self.components = []
+        self.kept_components = []  # permanent, unregistered, never overwritten
 
     def element(self, parent, tag, **attributes):
         return ElementTree.SubElement(parent, "{%s}%s" % (WIX_NAMESPACE, tag), attributes)
@@ -117,6 +139,7 @@ class Package:
         self.add_folder(installed, self.bundle, "")
         self.add_install_folder_record(installed)
         self.add_leftover_removal(root, sequence)
+        self.add_configuration_removal(root, sequence)
         feature = self.element(root, "Feature", Id="Complete", Level="1",
                                Title=product["name"])
         for component in self.components:
@@ -191,6 +214,25 @@ class Package:
             custom = self.element(sequence, "Custom", Action=action, Sequence=number)
             custom.text = condition
 
+    def add_configuration_removal(self, root, sequence):
+        """The configuration's component is permanent, so that the removal of an older version
+        in an upgrade keeps an administrator's file; when the product is removed, this action
+        deletes the file (and the emptied folder) only when it is still the one installed."""
+        path = os.path.join(self.bundle, CONFIGURATION)
+        if not os.path.isfile(path):
+            return
+        self.element(root, "CustomAction", Id="RemoveUnchangedConfiguration",
+                     BinaryKey="InstallerActions", DllEntry="RemoveUnchangedConfiguration",
+                     Execute="deferred", Impersonate="no", Return="ignore")
+        self.element(root, "CustomAction", Id="SetRemoveUnchangedConfigurationData",
+                     Property="RemoveUnchangedConfiguration",
+                     Value="|".join(["[INSTALLDIR]", CONFIGURATION] + msi_file_hash(path)))
+        # After the leftover removal (3510), which leaves the configuration alone.
+        for action, number in (("SetRemoveUnchangedConfigurationData", "3492"),
+                               ("RemoveUnchangedConfiguration", "3515")):
+            custom = self.element(sequence, "Custom", Action=action, Sequence=number)
+            custom.text = 'REMOVE~="ALL"'
+
     def registry_key(self):
         return "Software\\%s\\%s" % (self.product["manufacturer"], self.product["name"])
 
@@ -243,9 +285,15 @@ class Package:
     def add_file(self, parent, inner, path):
         component = identifier("cmp", inner)
         self.components.append(component)
-        self.files.append(inner)
         holder = self.element(parent, "Component", Id=component, Win64="yes",
                               Guid=guid(self.namespace, "component " + inner.lower()))
+        if inner == CONFIGURATION:
+            # Installed where none is; one that is there is never overwritten, and never
+            # removed by Windows Installer itself (add_configuration_removal). wixl knows
+            # neither attribute: set_component_attributes adds them.
+            self.kept_components.append(component)
+        else:
+            self.files.append(inner)
         file = self.element(holder, "File", Id=identifier("fil", inner),
                             Name=os.path.basename(path), Source=os.path.relpath(path, self.bundle),
                             KeyPath="yes")
@@ -253,6 +301,172 @@ class Package:
             self.element(holder, "Shortcut", Id="StartMenuShortcut", Directory="ProgramMenuFolder",
                           Name=self.product["name"], Target="[#%s]" % file.get("Id"),
                           WorkingDirectory="INSTALLDIR")
+
+def msi_file_hash(path):
+    """The file's hash as Windows Installer computes it (MsiGetFileHash): MD5, as four 32-bit
+    numbers, in hex."""
+    with open(path, "rb") as f:
+        digest = hashlib.md5(f.read()).digest()
+    return ["%08x" % number for number in struct.unpack("<4I", digest)]
+
+
+def read_configuration(path):
+    """The configuration file's bytes, refused when the program could not read it."""
+    with open(path, "rb") as f:
+        data = f.read(CONFIGURATION_LIMIT + 1)
+    if len(data) > CONFIGURATION_LIMIT:
+        raise ProductError("%s: a configuration file holds at most %d bytes"
+                           % (path, CONFIGURATION_LIMIT))
+    try:
+        if not isinstance(json.loads(data.decode("utf-8")), dict):
+            raise ValueError("not a JSON object")
+    except ValueError as error:
+        raise ProductError("%s is no Firebase configuration (one JSON object): %s"
+                           % (path, error))
+    return data
+
+
+def stage_bundle(bundle, configuration, seconds, out):
+    """A copy of the bundle to build the package from: the configuration in place of the
+    bundle's sample, every file dated `seconds`, which the cabinet keeps."""
+    shutil.copytree(bundle, out)
+    if configuration is not None:
+        with open(os.path.join(out, CONFIGURATION), "wb") as f:
+            f.write(read_configuration(configuration))
+    for directory, _, names in os.walk(out):
+        for name in names:
+            os.utime(os.path.join(directory, name), (seconds, seconds))
+
+
+class CompoundFile:
+    """Where the bytes of a stream lie in a compound file (the container of an MSI), so that
+    a stream can be changed in place, its size kept."""
+
+    SIGNATURE = bytes.fromhex("d0cf11e0a1b11ae1")
+    END_OF_CHAIN = 0xFFFFFFFA  # this and above: no further sector
+
+    def __init__(self, data):
+        if data[:8] != self.SIGNATURE:
+            raise ProductError("wixl wrote no compound file")
+        self.data = data
+        self.sector_size = 1 << struct.unpack_from("<H", data, 0x1E)[0]
+        self.mini_sector_size = 1 << struct.unpack_from("<H", data, 0x20)[0]
+        (fat_count, self.directory_start, _, self.cutoff, self.mini_fat_start, _,
+         difat_start, difat_count) = struct.unpack_from("<8I", data, 0x2C)
+        fat_sectors = list(struct.unpack_from("<109I", data, 0x4C))
+        for _ in range(difat_count):
+            entries = self.numbers(difat_start)
+            fat_sectors += entries[:-1]
+            difat_start = entries[-1]
+        self.fat = [number for sector in fat_sectors[:fat_count]
+                    for number in self.numbers(sector)]
+
+    def offset(self, sector):
+        return (sector + 1) * self.sector_size
+
+    def numbers(self, sector):
+        return list(struct.unpack_from("<%dI" % (self.sector_size // 4), self.data,
+                                       self.offset(sector)))
+
+    def chain(self, start, table):
+        sectors = []
+        while start < self.END_OF_CHAIN:
+            if len(sectors) > len(table):
+                raise ProductError("a sector chain of the package loops")
+            sectors.append(start)
+            start = table[start]
+        return sectors
+
+    def stream_offsets(self, name):
+        """The file offset of every byte of the stream, in order."""
+        entries = [self.data[self.offset(sector) + at:self.offset(sector) + at + 128]
+                   for sector in self.chain(self.directory_start, self.fat)
+                   for at in range(0, self.sector_size, 128)]
+        found = [entry for entry in entries if entry[66] == 2 and entry[:max(
+            struct.unpack_from("<H", entry, 64)[0] - 2, 0)].decode("utf-16-le") == name]
+        if len(found) != 1:
+            raise ProductError("the package holds no stream %r" % name)
+        start, size = struct.unpack_from("<II", found[0], 116)
+        if size >= self.cutoff:
+            sectors, table_size = self.chain(start, self.fat), self.sector_size
+        else:
+            # Small streams lie in the mini stream, the root entry's, in mini sectors.
+            mini_stream = [self.offset(sector) + at
+                           for sector in self.chain(struct.unpack_from("<I", entries[0], 116)[0],
+                                                    self.fat)
+                           for at in range(self.sector_size)]
+            mini_fat = [number for sector in self.chain(self.mini_fat_start, self.fat)
+                        for number in self.numbers(sector)]
+            return [mini_stream[sector * self.mini_sector_size + at]
+                    for sector in self.chain(start, mini_fat)
+                    for at in range(self.mini_sector_size)][:size]
+        return [self.offset(sector) + at for sector in sectors for at in range(table_size)][:size]
+
+
+# Component attributes (the Component table's Attributes column).
+COMPONENT_PERMANENT = 0x10
+COMPONENT_NEVER_OVERWRITE = 0x80
+
+
+def set_component_attributes(msi, components, attributes, msibuild):
+    """Adds attributes to components of a package that wixl built, and takes their component
+    codes: an unregistered component is one that Windows Installer never removes or repairs,
+    and of which it keeps no record once the product is gone (a permanent component that is
+    registered stays registered to the system for good)."""
+    table = subprocess.run(["msiinfo", "export", msi, "Component"], check=True,
+                           capture_output=True, text=True).stdout
+    current = {row[0]: int(row[3]) for row in
+               (line.split("\t") for line in table.splitlines()[3:])}
+    queries = ["UPDATE `Component` SET `Attributes` = %d, `ComponentId` = '' "
+               "WHERE `Component` = '%s'" % (current[component] | attributes, component)
+               for component in components]
+    for query in queries:
+        subprocess.run([msibuild, msi, "-q", query], check=True, stdin=subprocess.DEVNULL)
+
+
+SUMMARY_STREAM = "\x05SummaryInformation"
+REVISION_NUMBER = 9  # the package code
+SUMMARY_TIMES = (11, 12, 13)  # last printed, created, last saved
+VT_LPSTR = 30
+VT_FILETIME = 64
+# FILETIME counts 100-nanosecond steps from 1601.
+FILETIME_OFFSET = 11644473600
+
+
+def make_reproducible(msi, seconds, namespace):
+    """Sets the summary's times to `seconds` and the package code, which wixl makes up, to one
+    derived from the package's bytes; in place, as nothing changes size."""
+    with open(msi, "rb") as f:
+        data = bytearray(f.read())
+    offsets = CompoundFile(data).stream_offsets(SUMMARY_STREAM)
+    stream = bytes(data[at] for at in offsets)
+    section = struct.unpack_from("<I", stream, 44)[0]
+    count = struct.unpack_from("<I", stream, section + 4)[0]
+    revision = None
+    for index in range(count):
+        pid, at = struct.unpack_from("<II", stream, section + 8 + 8 * index)
+        at += section
+        kind = struct.unpack_from("<I", stream, at)[0]
+        if pid in SUMMARY_TIMES and kind == VT_FILETIME:
+            value = struct.pack("<Q", (seconds + FILETIME_OFFSET) * 10 ** 7)
+            for i, byte in enumerate(value):
+                data[offsets[at + 4 + i]] = byte
+        elif pid == REVISION_NUMBER and kind == VT_LPSTR:
+            size = struct.unpack_from("<I", stream, at + 4)[0]
+            revision = [offsets[at + 8 + i] for i in range(size - 1)]
+    if revision is None or len(revision) != 38:
+        raise ProductError("the package's summary holds no package code")
+
+    def set_package_code(code):
+        for at, byte in zip(revision, code.encode("ascii")):
+            data[at] = byte
+
+    # The code covers everything else in the package: hashed with a fixed code in its place.
+    set_package_code("{%s}" % uuid.UUID(int=0))
+    set_package_code(guid(namespace, "package " + hashlib.sha256(data).hexdigest()))
+    with open(msi, "wb") as f:
+        f.write(data)
+
 
 def program_icon(bundle, out):
     """The icon group of the program's resources, as an .ico file."""
@@ -271,6 +485,8 @@ def main():
     parser.add_argument("--product", required=True)
     parser.add_argument("--wixl", default="wixl")
     parser.add_argument("--actions", required=True, help="the installer's custom action DLL")
+    parser.add_argument("--config", help="the Firebase configuration that the package carries "
+                        "in place of the bundle's sample")
     parser.add_argument("--out", required=True)
     options = parser.parse_args()
     out = os.path.abspath(options.out)
@@ -280,21 +496,28 @@ def main():
     with tempfile.TemporaryDirectory(dir=folder, prefix=".msi-") as scratch:
         try:
             product = read_product(options.product)
-            icon = program_icon(options.bundle, os.path.join(scratch, ICON_ID))
-            source = Package(product, options.bundle, icon,
-                             os.path.abspath(options.actions)).source()
-        except (OSError, ValueError, ProductError) as error:
+            seconds = source_date()
+            bundle = os.path.join(scratch, "bundle")
+            stage_bundle(options.bundle, options.config, seconds, bundle)
+            icon = program_icon(bundle, os.path.join(scratch, ICON_ID))
+            package = Package(product, bundle, icon, os.path.abspath(options.actions))
+            source = package.source()
+            wxs = os.path.join(scratch, "product.wxs")
+            with open(wxs, "w", encoding="utf-8") as text:
+                text.write(source)
+            msi = os.path.join(scratch, "product.msi")
+            result = subprocess.run([options.wixl, "--arch", "x64", "-o", msi, wxs], cwd=bundle,
+                                    stdin=subprocess.DEVNULL)
+            if result.returncode != 0:
+                raise ProductError("wixl failed with exit code %d" % result.returncode)
+            set_component_attributes(msi, package.kept_components,
+                                     COMPONENT_PERMANENT | COMPONENT_NEVER_OVERWRITE,
+                                     os.path.join(os.path.dirname(options.wixl), "msibuild")
+                                     if os.path.dirname(options.wixl) else "msibuild")
+            make_reproducible(msi, seconds, package.namespace)
+        except (OSError, ValueError, ProductError, LayoutError,
+                subprocess.CalledProcessError) as error:
             print("make_msi: %s" % error, file=sys.stderr)
-            return 1
-        wxs = os.path.join(scratch, "product.wxs")
-        with open(wxs, "w", encoding="utf-8") as text:
-            text.write(source)
-        msi = os.path.join(scratch, "product.msi")
-        result = subprocess.run([options.wixl, "--arch", "x64", "-o", msi, wxs],
-                                cwd=options.bundle,
-                                stdin=subprocess.DEVNULL)
-        if result.returncode != 0:
-            print("make_msi: wixl failed with exit code %d" % result.returncode, file=sys.stderr)
             return 1
         os.replace(msi, out)
     return 0

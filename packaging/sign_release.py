@@ -3,6 +3,7 @@
 
 Usage: sign_release.py --bundle DIR --product product.json --wixl PATH --actions DLL
                        --msi UNSIGNED.msi --out DIR --path-file FILE [--osslsigncode PATH]
+                       [--config google-services-desktop.json]
 
 With a certificate (TILBORN_SIGN_PFX names a PFX file, TILBORN_SIGN_PASSWORD holds its
 password, TILBORN_SIGN_TIMESTAMP_URL optionally names an RFC 3161 time-stamp server), the
@@ -11,7 +12,9 @@ installer's custom action DLL), the installer is built from the signed copy as O
 bundle that the build lays out stays unsigned, and with it the byte-identical unsigned
 installer beside it: signing adds the signing time to every file, so only the unsigned files
 are reproducible. Without TILBORN_SIGN_PFX, one line says that the files are left unsigned.
-Either way FILE receives the path of the release's installer.
+Either way FILE receives the path of the release's installer. Without --config (the
+Firebase configuration the installer carries), the last line says that the installer carries
+the sample, whose made-up values reach no Firebase project.
 
 The password reaches osslsigncode through a file that only this user can read, removed at once
 after, never on a command line (which every process of the machine can read) or in a log.
@@ -105,9 +108,11 @@ def signed_release(options, product, pfx, password):
         shutil.copyfile(options.actions, actions)
         signer.sign(actions)
         msi = os.path.join(scratch, release_msi_name(product))
+        configuration = ["--config", options.config] if options.config else []
         result = subprocess.run([sys.executable, make_msi.__file__, "--bundle", bundle,
                                  "--product", options.product, "--wixl", options.wixl,
-                                 "--actions", actions, "--out", msi], stdin=subprocess.DEVNULL)
+                                 "--actions", actions, "--out", msi] + configuration,
+                                stdin=subprocess.DEVNULL)
         if result.returncode != 0:
             raise SigningError("the installer could not be built from the signed bundle")
         signer.sign(msi)
@@ -135,6 +140,7 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--path-file", required=True)
     parser.add_argument("--osslsigncode")
+    parser.add_argument("--config", help="the Firebase configuration that the installer carries")
     options = parser.parse_args()
     pfx = os.environ.get("TILBORN_SIGN_PFX", "")
     try:
@@ -150,6 +156,11 @@ def main():
     except (OSError, ValueError, make_msi.ProductError, SigningError) as error:
         print("release: %s" % error, file=sys.stderr)
         return 1
+    if not options.config:
+        print("release: the installer carries the sample %s, whose made-up values reach no "
+              "Firebase project; name your project's file with make package "
+              "FIREBASE_CONFIG=<file>, or put it at packaging/%s" % (
+                  make_msi.CONFIGURATION, make_msi.CONFIGURATION))
     with open(options.path_file, "w", encoding="utf-8") as path_file:
         path_file.write(release + "\n")
     return 0

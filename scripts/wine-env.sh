@@ -3,15 +3,23 @@
 # display, and a persistent wineserver for a whole test run.
 #   wine-env.sh prefix   make the prefix once (about 10 s on a new machine)
 #   wine-env.sh start    start the X server if needed and a new persistent wineserver (ending
-#                        any programs still running in the prefix)
+#                        any programs still running in the prefix): for test runs
+#   wine-env.sh serve    start the X server if needed and, only when none runs, a wineserver
+#                        that ends by itself shortly after the prefix's last program: for
+#                        `make run`, which must not end programs of the prefix it did not start
 #   wine-env.sh stop     end the wineserver of the prefix and wait until it is gone
 #   wine-env.sh run CMD  run a Windows program with the project's Wine settings, passing its exit code
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX="${TILBORN_WINEPREFIX:-$root/build/wine}"
 export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# No Mono or Gecko downloads; and no winemenubuilder, which would write a launcher, a menu file
+# and icons into the Unix user's home (~/.local, ~/.config) for every shortcut an installer makes.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}"
 xvfb_display=":97"
+# How long a server that `serve` started outlives the prefix's last program, in seconds: long
+# enough to bridge the gaps between the programs of one `make run`.
+serve_linger=10
 
 ensure_display() {
   if [ -z "${DISPLAY:-}" ]; then
@@ -49,6 +57,20 @@ case "${1:-}" in
     # and ctest would wait for them to end.
     wine wineboot >/dev/null 2>&1 </dev/null || true
     ;;
+  serve)
+    ensure_display
+    # Exit status 2: a server of the prefix runs already, and is used as it is.
+    code=0
+    wineserver -p"$serve_linger" >/dev/null 2>&1 || code=$?
+    if [ "$code" -eq 0 ]; then
+      wine wineboot >/dev/null 2>&1 </dev/null || true
+      echo "started a Wine server for $WINEPREFIX; it ends by itself $serve_linger s after" \
+        "the prefix's last program"
+    else
+      echo "using the Wine server that runs for $WINEPREFIX; it and its programs are left as" \
+        "they are (wine-env.sh stop ends them)"
+    fi
+    ;;
   stop)
     # Waits until the server is gone, its registry saved.
     wineserver -k >/dev/null 2>&1 || true
@@ -60,7 +82,7 @@ case "${1:-}" in
     exec wine "$@"
     ;;
   *)
-    echo "usage: wine-env.sh prefix|start|stop|run CMD..." >&2
+    echo "usage: wine-env.sh prefix|start|serve|stop|run CMD..." >&2
     exit 2
     ;;
 esac

@@ -370,6 +370,8 @@ class PeerScriptVariableTest(SandboxTest):
             "expect -",
             send(INITIALIZE_CORE, None),
             "expect [[1]]",
+            # A channel of the stand-ins without its first part: nothing handles it.
+            "send standin/FvpPluginCApi -",
             "wait 10",
             "bogus",
             "quit",
@@ -383,21 +385,24 @@ class PeerScriptVariableTest(SandboxTest):
                          [line.rstrip("\r") for line in plain[1]])
         self.assertEqual(out, [
             "peer: args []",
-            "peer-step: line 1: send FirebaseCoreHostApi.initializeApp hex:81"
-            "  (bytes that are no message)",
+            "peer-step: line 1: send %s hex:81  (bytes that are no message)" % INITIALIZE_APP,
             "Unable to decode message on channel " + INITIALIZE_APP,
             "peer: reply %s -" % INITIALIZE_APP,
             "peer-step:   reply -",
             "peer-step: line 2: expect held",
-            "peer-step: line 3: send FirebaseCoreHostApi.initializeCore -",
+            "peer-step: line 3: send %s -" % INITIALIZE_CORE,
             reply(INITIALIZE_CORE, [[]]),
             "peer-step:   reply [[]]",
             "peer: mismatch 4 got [[]] want [[1]]",
             "peer-step: line 4: expect FAILED: got [[]] want [[1]]",
-            "peer-step: line 5: wait 10 ms",
-            "peer: error 6 unknown step: bogus",
-            "peer-step: line 6: error: unknown step: bogus",
-            "peer-step: line 7: quit",
+            "peer-step: line 5: send standin/FvpPluginCApi -",
+            "Nothing handles channel standin/FvpPluginCApi: the reply is empty",
+            "peer: reply standin/FvpPluginCApi -",
+            "peer-step:   reply -  (nothing handles this channel)",
+            "peer-step: line 6: wait 10 ms",
+            "peer: error 7 unknown step: bogus",
+            "peer-step: line 7: error: unknown step: bogus",
+            "peer-step: line 8: quit",
         ])
 
 

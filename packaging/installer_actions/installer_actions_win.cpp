@@ -8,7 +8,9 @@
 #include <msiquery.h>
 // clang-format on
 
+#include <cwchar>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "packaging/installer_actions/leftover_removal_win.h"
@@ -81,5 +83,40 @@ extern "C" __declspec(dllexport) UINT
                      L" are removed at the next restart");
     MsiSetMode(install, MSIRUNMODE_REBOOTATEND, TRUE);
   }
+  return ERROR_SUCCESS;
+}
+
+// Deferred, after RemoveLeftoverFiles when the product is removed. Its data is "<install
+// folder>|<configuration file>|<four numbers of its hash, in hex>". The configuration's
+// component is permanent, so that an administrator's file outlives the removal of an older
+// version in an upgrade, and a repair; this deletes the file only when it is still the one the
+// package installed (MsiGetFileHash's hash), then the install folder if that leaves it empty.
+// A changed file stays where it is, as the administrator's data.
+extern "C" __declspec(dllexport) UINT __stdcall RemoveUnchangedConfiguration(MSIHANDLE install) {
+  const std::vector<std::wstring> parts = installer_actions::SplitActionData(ActionData(install));
+  if (parts.size() != 6) {
+    Log(install, L"RemoveUnchangedConfiguration: the action data is not folder, file and hash");
+    return ERROR_SUCCESS;
+  }
+  std::wstring folder = parts[0];
+  if (folder.back() != L'\\') folder += L'\\';
+  const std::wstring path = folder + parts[1];
+  MSIFILEHASHINFO hash{};
+  hash.dwFileHashInfoSize = sizeof(hash);
+  if (MsiGetFileHashW(path.c_str(), 0, &hash) != ERROR_SUCCESS) return ERROR_SUCCESS;
+  bool unchanged = true;
+  for (int i = 0; i < 4; ++i) {
+    unchanged = unchanged && hash.dwData[i] == std::wcstoul(parts[2 + i].c_str(), nullptr, 16);
+  }
+  if (!unchanged) {
+    Log(install, L"RemoveUnchangedConfiguration: kept, changed since it was installed: " + path);
+    return ERROR_SUCCESS;
+  }
+  if (!DeleteFileW(path.c_str())) {
+    Log(install, L"RemoveUnchangedConfiguration: could not delete " + path);
+    return ERROR_SUCCESS;
+  }
+  // Fails, as it should, when anything else is still in the folder.
+  std::ignore = RemoveDirectoryW(folder.c_str());
   return ERROR_SUCCESS;
 }
