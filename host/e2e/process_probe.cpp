@@ -141,16 +141,14 @@ class RemoteMemory {
 std::optional<ULONG_PTR> RemoteModuleBase(HANDLE process, const std::wstring& name) {
   std::vector<HMODULE> modules(256);
   DWORD needed = 0;
-  if (!EnumProcessModulesEx(process, modules.data(),
-                            static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed,
-                            LIST_MODULES_ALL)) {
+  if (!EnumProcessModules(process, modules.data(),
+                          static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed)) {
     return std::nullopt;
   }
   if (needed > modules.size() * sizeof(HMODULE)) {
     modules.resize(needed / sizeof(HMODULE));
-    if (!EnumProcessModulesEx(process, modules.data(),
-                              static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed,
-                              LIST_MODULES_ALL)) {
+    if (!EnumProcessModules(process, modules.data(),
+                            static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed)) {
       return std::nullopt;
     }
   }
