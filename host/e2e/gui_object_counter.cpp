@@ -41,7 +41,8 @@ struct WindowCount {
   DWORD windows;
 };
 
-BOOL CALLBACK CountChild(HWND window, LPARAM count_address) {
+// Counts `window` when it is this process's.
+BOOL CALLBACK CountOwn(HWND window, LPARAM count_address) {
   auto* count = reinterpret_cast<WindowCount*>(count_address);
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
@@ -49,15 +50,11 @@ BOOL CALLBACK CountChild(HWND window, LPARAM count_address) {
   return TRUE;
 }
 
-// Counts `window` and its descendants (EnumChildWindows reaches every level) when they are
-// this process's.
+// Counts `window` and its descendants (EnumChildWindows reaches every level) that are this
+// process's: another process's window may have children of this one.
 BOOL CALLBACK CountTree(HWND window, LPARAM count_address) {
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  auto* count = reinterpret_cast<WindowCount*>(count_address);
-  if (owner != count->process) return TRUE;
-  ++count->windows;
-  EnumChildWindows(window, CountChild, count_address);
+  CountOwn(window, count_address);
+  EnumChildWindows(window, CountOwn, count_address);
   return TRUE;
 }
 
