@@ -125,8 +125,9 @@ package: bootstrap
 	@cmake --build build/windows -j $(JOBS) --target release
 	@cat build/windows/release-path.txt
 
-# The bundle under Wine for SOAK_MINUTES with a steady mix of requests, its memory, handles and
-# threads sampled every minute (host/e2e/soak.py); not part of `make test`.
+# The bundle under Wine for SOAK_MINUTES with a steady mix of requests, its memory, handles,
+# threads, GDI and USER objects sampled every ten seconds (host/e2e/soak.py); not part of
+# `make test`.
 soak: windows
 	@scripts/wine-env.sh start
 	@python3 host/e2e/soak.py --bundle build/windows/bundle --probe build/windows/bin/process_probe.exe \
