@@ -27,6 +27,10 @@ string(CONCAT _tilborn_flags
   " -imsvc ${_tilborn_root}/cmake/msvc-check/include"
   " -imsvc ${_tilborn_wine_include}/msvcrt -imsvc ${_tilborn_wine_include}/windows"
   " /DWINE_UNICODE_NATIVE /FI${_tilborn_root}/cmake/msvc-check/wine_sdk_gaps.h")
+# Microsoft's C runtime headers mark the functions that have safer forms deprecated (C4996,
+# an error under /WX); Wine's do not, so ucrt_deprecations.h marks them for this check. It is
+# read first, before any header that defines one of them inline.
+string(PREPEND _tilborn_flags " /FI${_tilborn_root}/cmake/msvc-check/ucrt_deprecations.h")
 # clang-cl's /W4 is clang's -Wall -Wextra, which leaves out warnings that Microsoft's compiler
 # gives at /W4; these are the nearest clang has, so that what would stop a Visual Studio build
 # under /WX stops this check first: a name hiding another (C4456 to C4459), a conversion that

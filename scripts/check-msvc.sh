@@ -15,4 +15,7 @@ if ((${#objects[@]} == 0)); then
   exit 1
 fi
 ninja -C "$build" -j "$jobs" "${objects[@]}"
+# A call of a C runtime function that Microsoft deprecates fails a Visual Studio build under
+# /WX; the probe shows that it fails this check too.
+"$root/cmake/msvc-check/refuse_deprecated.py" "$build" "$root/cmake/msvc-check/crt_deprecation_probe.cpp"
 echo "check-msvc: ${#objects[@]} objects compiled by clang-cl"
