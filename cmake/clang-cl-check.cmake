@@ -1,8 +1,9 @@
 # The Microsoft-front-end check: clang-cl compiles every source of the Windows build the way
 # Microsoft's compiler would (CMake takes clang-cl for MSVC, so the build files' MSVC branch is
 # what runs), against Wine's Windows and C runtime headers and libc++'s standard library
-# headers. Microsoft's libraries are not here, so nothing links (msvc-check/no_link.cmake) and
-# scripts/check-msvc.sh builds the object files and resources only.
+# headers. Microsoft's libraries are not here: the program and the DLLs link with lld-link
+# against Wine's import libraries, with the C and C++ runtime's own symbols left unresolved and
+# nothing else (msvc-check/link_rules.cmake and link_check.py; scripts/check-msvc.sh).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 
@@ -15,7 +16,7 @@ set(CMAKE_LINKER lld-link-14)
 set(CMAKE_AR llvm-lib-14)
 set(CMAKE_MT llvm-mt-14)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-set(CMAKE_USER_MAKE_RULES_OVERRIDE "${CMAKE_CURRENT_LIST_DIR}/msvc-check/no_link.cmake")
+set(CMAKE_USER_MAKE_RULES_OVERRIDE "${CMAKE_CURRENT_LIST_DIR}/msvc-check/link_rules.cmake")
 
 set(_tilborn_wine_include /usr/include/wine/wine)
 get_filename_component(_tilborn_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
@@ -44,7 +45,18 @@ set(CMAKE_CXX_FLAGS_INIT
 set(CMAKE_RC_FLAGS_INIT "/I ${_tilborn_wine_include}/windows")
 
 set(CMAKE_FIND_ROOT_PATH "${_tilborn_root}/build/deps/windows")
+# The check links the program and every DLL (msvc-check/link_rules.cmake), so the FlatBuffers
+# library they link is one that clang-cl built (scripts/bootstrap.sh), found before the
+# mingw-w64 build's; GoogleTest comes from that build, whose tests are compiled, not linked.
+list(PREPEND CMAKE_FIND_ROOT_PATH "${_tilborn_root}/build/deps/msvc-check")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Nothing that the configure tries out links (CMAKE_TRY_COMPILE_TARGET_TYPE), so FindThreads
+# would take a pthreads library for found; Microsoft's toolchain finds none and uses Windows'
+# own threads, and so does this check.
+set(CMAKE_HAVE_PTHREADS_CREATE FALSE CACHE INTERNAL "No pthreads library with Microsoft's toolchain")
+set(CMAKE_HAVE_PTHREAD_CREATE FALSE CACHE INTERNAL "No pthread library with Microsoft's toolchain")
+set(THREADS_HAVE_PTHREAD_ARG FALSE CACHE INTERNAL "No -pthread with Microsoft's toolchain")

@@ -20,6 +20,15 @@ struct timespec {
 
 #include <corecrt.h>
 
+// The debug report modes and files of Microsoft's crtdbg.h, and the report file's setter, which
+// a release build compiles to nothing (FlatBuffers' library sets them up).
+typedef void* _HFILE;
+#define _CRTDBG_MODE_FILE 0x1
+#define _CRTDBG_MODE_DEBUG 0x2
+#define _CRTDBG_MODE_WNDW 0x4
+#define _CRTDBG_FILE_STDOUT ((_HFILE)-5)
+#define _CrtSetReportFile(type, file) ((_HFILE)0)
+
 #ifdef __cplusplus
 extern "C" {
 #endif
