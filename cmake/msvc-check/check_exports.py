@@ -13,9 +13,7 @@ import re
 import sys
 
 import link_check
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
-import pe_exports  # noqa: E402
+from link_check import pe_exports
 
 
 def definitions(path):
