@@ -57,6 +57,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Nothing that the configure tries out links (CMAKE_TRY_COMPILE_TARGET_TYPE), so FindThreads
 # would take a pthreads library for found; Microsoft's toolchain finds none and uses Windows'
 # own threads, and so does this check.
-set(CMAKE_HAVE_PTHREADS_CREATE FALSE CACHE INTERNAL "No pthreads library with Microsoft's toolchain")
-set(CMAKE_HAVE_PTHREAD_CREATE FALSE CACHE INTERNAL "No pthread library with Microsoft's toolchain")
-set(THREADS_HAVE_PTHREAD_ARG FALSE CACHE INTERNAL "No -pthread with Microsoft's toolchain")
+set(CMAKE_HAVE_PTHREADS_CREATE FALSE CACHE INTERNAL "Microsoft's toolchain has no pthreads")
+set(CMAKE_HAVE_PTHREAD_CREATE FALSE CACHE INTERNAL "Microsoft's toolchain has no pthread")
+set(THREADS_HAVE_PTHREAD_ARG FALSE CACHE INTERNAL "Microsoft's toolchain has no -pthread")

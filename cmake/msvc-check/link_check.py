@@ -6,9 +6,10 @@ Microsoft's C and C++ runtime libraries are not on this machine: Wine's import l
 in for the system DLLs, import libraries made from the export tables of Wine's builds of the
 universal C runtime's and vcruntime's DLLs for those, crt_stub.c for the two data symbols the
 linker cannot leave out, and /FORCE:UNRESOLVED lets the link finish without the rest of the
-runtime (its static libraries and the C++ standard library's DLL). What the link leaves unresolved is then checked name by name:
-only the runtime's own symbols may be missing, so a missing symbol of the project's own fails
-the link, and so do a duplicate definition and every other error of the linker. Before the
+runtime (its static libraries and the C++ standard library's DLL). What the link leaves
+unresolved is then checked name by name: only the runtime's own symbols may be missing, so a
+missing symbol of the project's own fails the link, and so do a duplicate definition and
+every other error of the linker. Before the
 link, the default C runtime that each object asks for (/DEFAULTLIB:libcmt or msvcrt in its
 .drectve section) is compared: one binary holds one C runtime, and Microsoft's standard
 library refuses a mix at link time (LNK2038), which libc++'s headers here do not.

@@ -39,7 +39,8 @@ def link_command(build, target, scratch):
     for argument in shlex.split(text):
         match = re.match(r"^/(out|implib|pdb):(.*)$", argument, re.IGNORECASE)
         if match:
-            argument = f"/{match.group(1)}:{os.path.join(scratch, os.path.basename(match.group(2)))}"
+            moved = os.path.join(scratch, os.path.basename(match.group(2)))
+            argument = f"/{match.group(1)}:{moved}"
         command.append(argument)
     return command
 

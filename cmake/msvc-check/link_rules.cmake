@@ -15,10 +15,13 @@ string(CONCAT _tilborn_link_check
   " --stub ${_tilborn_check_dir}/crt_stub.c"
   " --system-libraries /usr/lib/x86_64-linux-gnu/wine/x86_64-windows"
   " --foreign ${_tilborn_check_root}/build/deps/windows --")
+string(CONCAT _tilborn_link_common
+  "<CMAKE_LINKER> /nologo <OBJECTS> /out:<TARGET> /implib:<TARGET_IMPLIB> /pdb:<TARGET_PDB>"
+  " /version:<TARGET_VERSION_MAJOR>.<TARGET_VERSION_MINOR>")
 foreach(lang C CXX)
-  set(CMAKE_${lang}_LINK_EXECUTABLE
-    "${_tilborn_link_check} <CMAKE_LINKER> /nologo <OBJECTS> /out:<TARGET> /implib:<TARGET_IMPLIB> /pdb:<TARGET_PDB> /version:<TARGET_VERSION_MAJOR>.<TARGET_VERSION_MINOR> <CMAKE_${lang}_LINK_FLAGS> <LINK_FLAGS> <LINK_LIBRARIES>")
+  string(CONCAT CMAKE_${lang}_LINK_EXECUTABLE "${_tilborn_link_check} ${_tilborn_link_common}"
+    " <CMAKE_${lang}_LINK_FLAGS> <LINK_FLAGS> <LINK_LIBRARIES>")
   set(CMAKE_${lang}_CREATE_SHARED_LIBRARY
-    "${_tilborn_link_check} <CMAKE_LINKER> /nologo <OBJECTS> /out:<TARGET> /implib:<TARGET_IMPLIB> /pdb:<TARGET_PDB> /dll /version:<TARGET_VERSION_MAJOR>.<TARGET_VERSION_MINOR> <LINK_FLAGS> <LINK_LIBRARIES>")
+    "${_tilborn_link_check} ${_tilborn_link_common} /dll <LINK_FLAGS> <LINK_LIBRARIES>")
   set(CMAKE_${lang}_CREATE_SHARED_MODULE "${CMAKE_${lang}_CREATE_SHARED_LIBRARY}")
 endforeach()
