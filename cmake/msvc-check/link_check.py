@@ -18,8 +18,8 @@ A program that links a library built by another toolchain (the mingw-w64 GoogleT
 check's test programs are compiled against) cannot link here; it is only marked done, as the
 check did for every module before it linked any.
 
-  link_check.py --readobj R --undname U --cc CL --stub crt_stub.c --system-libraries DIR
-                --foreign DIR -- <lld-link> <arguments CMake's Microsoft rules give it>
+  link_check.py [--digest D] --readobj R --undname U --cc CL --stub crt_stub.c
+                --system-libraries DIR --foreign DIR -- <lld-link> <CMake's link arguments>
 """
 
 import argparse
@@ -194,6 +194,8 @@ def runtime_symbol(name, readable):
 
 def main():
     parser = argparse.ArgumentParser()
+    # This script's digest, which only makes the build's link command change with the script.
+    parser.add_argument("--digest")
     parser.add_argument("--readobj", required=True)
     parser.add_argument("--undname", required=True)
     parser.add_argument("--cc", required=True)

@@ -9,8 +9,12 @@ get_filename_component(_tilborn_check_root "${_tilborn_check_dir}/../.." ABSOLUT
 # The LLVM tools that go with the toolchain's linker and compiler.
 string(REPLACE "lld-link" "llvm-readobj" _tilborn_readobj "${CMAKE_LINKER}")
 string(REPLACE "lld-link" "llvm-undname" _tilborn_undname "${CMAKE_LINKER}")
+# The rule carries the link check's digest, so that a change to the check links every module
+# again (every configure reads this file; scripts/check-msvc.sh configures first).
+file(MD5 "${_tilborn_check_dir}/link_check.py" _tilborn_link_check_digest)
 string(CONCAT _tilborn_link_check
-  "${_tilborn_check_dir}/link_check.py --readobj ${_tilborn_readobj}"
+  "${_tilborn_check_dir}/link_check.py --digest ${_tilborn_link_check_digest}"
+  " --readobj ${_tilborn_readobj}"
   " --undname ${_tilborn_undname} --cc ${CMAKE_C_COMPILER}"
   " --stub ${_tilborn_check_dir}/crt_stub.c"
   " --system-libraries /usr/lib/x86_64-linux-gnu/wine/x86_64-windows"
