@@ -51,7 +51,7 @@ windows-clang: bootstrap
 # DLL linked by lld-link with Wine's import libraries (scripts/check-msvc.sh).
 check-msvc: bootstrap
 	@echo "== every Windows source compiled by clang-cl"
-	@JOBS=$(JOBS) scripts/check-msvc.sh | tail -n 1
+	@JOBS=$(JOBS) scripts/check-msvc.sh
 
 test-native: native
 	@echo "== native tests"

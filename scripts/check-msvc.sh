@@ -18,11 +18,11 @@ if ((${#objects[@]} == 0)); then
   echo "check-msvc: the build has no object files" >&2
   exit 1
 fi
-ninja -C "$build" -j "$jobs" "${objects[@]}"
+ninja --quiet -C "$build" -j "$jobs" "${objects[@]}" | sed '/^ninja: no work to do\.$/d'
 # A call of a C runtime function that Microsoft deprecates fails a Visual Studio build under
 # /WX; the probe shows that it fails this check too.
 "$check/refuse_deprecated.py" "$build" "$check/crt_deprecation_probe.cpp"
-ninja -C "$build" -j "$jobs"
+ninja --quiet -C "$build" -j "$jobs" | sed '/^ninja: no work to do\.$/d'
 "$check/check_exports.py" "$build/bin/tilborn_app.exe" "$root/host/tilborn_app_msvc.def"
 # The link refuses a missing symbol, a duplicate, a missing module definition and mixed C
 # runtimes; the probes show each.
