@@ -28,10 +28,6 @@ string(CONCAT _tilborn_flags
   " -imsvc ${_tilborn_root}/cmake/msvc-check/include"
   " -imsvc ${_tilborn_wine_include}/msvcrt -imsvc ${_tilborn_wine_include}/windows"
   " /DWINE_UNICODE_NATIVE /FI${_tilborn_root}/cmake/msvc-check/wine_sdk_gaps.h")
-# Microsoft's C runtime headers mark the functions that have safer forms deprecated (C4996,
-# an error under /WX); Wine's do not, so ucrt_deprecations.h marks them for this check. It is
-# read first, before any header that defines one of them inline.
-string(PREPEND _tilborn_flags " /FI${_tilborn_root}/cmake/msvc-check/ucrt_deprecations.h")
 # clang-cl's /W4 is clang's -Wall -Wextra, which leaves out warnings that Microsoft's compiler
 # gives at /W4; these are the nearest clang has, so that what would stop a Visual Studio build
 # under /WX stops this check first: a name hiding another (C4456 to C4459), a conversion that
@@ -39,6 +35,10 @@ string(PREPEND _tilborn_flags " /FI${_tilborn_root}/cmake/msvc-check/ucrt_deprec
 string(CONCAT _tilborn_cl_w4
   " -Wshadow-all -Wshorten-64-to-32 -Wimplicit-int-conversion -Wfloat-conversion"
   " -Wimplicit-float-conversion -Wunreachable-code -Wunreachable-code-return")
+# Microsoft's C runtime headers mark the functions that have safer forms deprecated (C4996,
+# an error under /WX); Wine's do not, so ucrt_deprecations.h marks them for this check. It is
+# read first, before any header that defines one of them inline.
+string(PREPEND _tilborn_flags " /FI${_tilborn_root}/cmake/msvc-check/ucrt_deprecations.h")
 set(CMAKE_C_FLAGS_INIT "${_tilborn_flags}${_tilborn_cl_w4}")
 set(CMAKE_CXX_FLAGS_INIT
     "-imsvc /usr/lib/llvm-14/include/c++/v1 ${_tilborn_flags}${_tilborn_cl_w4} /D_LIBCPP_NO_VCRUNTIME")
