@@ -49,10 +49,11 @@ windows-clang: bootstrap
 	@cmake --preset windows-clang >/dev/null
 	@cmake --build build/windows-clang -j $(JOBS)
 
-# Every Windows source compiled by Microsoft's front end (clang-cl); nothing links.
+# Every Windows source compiled by Microsoft's front end (clang-cl), and the program and every
+# DLL linked by lld-link with Wine's import libraries (scripts/check-msvc.sh).
 check-msvc: bootstrap
 	@echo "== every Windows source compiled by clang-cl"
-	@JOBS=$(JOBS) scripts/check-msvc.sh | tail -n 1
+	@JOBS=$(JOBS) scripts/check-msvc.sh
 
 test-native: native
 	@echo "== native tests"
