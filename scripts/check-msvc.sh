@@ -12,7 +12,14 @@ build="$root/build/msvc-check"
 check="$root/cmake/msvc-check"
 jobs=${JOBS:-$(nproc)}
 
+# The toolchain file and the check's headers set the compile flags, which CMake reads only when
+# it first configures a build folder: a folder configured under other ones is made anew.
+stamp=$(cat "$root/cmake/clang-cl-check.cmake" $(find "$check" -type f | sort) | sha256sum)
+if [ -d "$build" ] && [ "$(cat "$build/.check-msvc-setup" 2>/dev/null)" != "$stamp" ]; then
+  rm -rf "$build"
+fi
 cmake --preset msvc-check -S "$root" >/dev/null
+echo "$stamp" >"$build/.check-msvc-setup"
 mapfile -t objects < <(ninja -C "$build" -t targets all | sed -n 's/^\(.*\.\(obj\|res\)\): .*/\1/p')
 if ((${#objects[@]} == 0)); then
   echo "check-msvc: the build has no object files" >&2
