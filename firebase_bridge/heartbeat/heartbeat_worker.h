@@ -8,7 +8,6 @@
 #include <memory>
 #include <mutex>
 #include <queue>
-#include <string>
 #include <vector>
 
 namespace firebase {

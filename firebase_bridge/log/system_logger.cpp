@@ -1,5 +1,6 @@
 #include "firebase_bridge/log/system_logger.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -123,7 +124,7 @@ void SystemLogger::LogV(LogLevel level, const char* format, va_list args) {
   char line[kLongestPrefix + kLineBufferSize + 1];
   const char* prefix = Prefix(level);
   const size_t prefix_size = std::strlen(prefix);
-  std::memcpy(line, prefix, prefix_size);
+  std::copy_n(prefix, prefix_size, line);
   const size_t size = prefix_size + EscapeText(text, line + prefix_size);
   Write(level, line, size);
 }
