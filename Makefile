@@ -49,10 +49,11 @@ windows-clang: bootstrap
 	@cmake --preset windows-clang >/dev/null
 	@cmake --build build/windows-clang -j $(JOBS)
 
-# Every Windows source compiled by Microsoft's front end (clang-cl); nothing links.
+# Every Windows source compiled by Microsoft's front end (clang-cl), and the program and every
+# DLL linked by lld-link with Wine's import libraries (scripts/check-msvc.sh).
 check-msvc: bootstrap
 	@echo "== every Windows source compiled by clang-cl"
-	@JOBS=$(JOBS) scripts/check-msvc.sh | tail -n 1
+	@JOBS=$(JOBS) scripts/check-msvc.sh
 
 test-native: native
 	@echo "== native tests"
@@ -125,8 +126,9 @@ package: bootstrap
 	@cmake --build build/windows -j $(JOBS) --target release
 	@cat build/windows/release-path.txt
 
-# The bundle under Wine for SOAK_MINUTES with a steady mix of requests, its memory, handles and
-# threads sampled every minute (host/e2e/soak.py); not part of `make test`.
+# The bundle under Wine for SOAK_MINUTES with a steady mix of requests, its memory, handles,
+# threads, GDI and USER objects sampled every ten seconds (host/e2e/soak.py); not part of
+# `make test`.
 soak: windows
 	@scripts/wine-env.sh start
 	@python3 host/e2e/soak.py --bundle build/windows/bundle --probe build/windows/bin/process_probe.exe \

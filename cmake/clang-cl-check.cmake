@@ -1,8 +1,9 @@
 # The Microsoft-front-end check: clang-cl compiles every source of the Windows build the way
 # Microsoft's compiler would (CMake takes clang-cl for MSVC, so the build files' MSVC branch is
 # what runs), against Wine's Windows and C runtime headers and libc++'s standard library
-# headers. Microsoft's libraries are not here, so nothing links (msvc-check/no_link.cmake) and
-# scripts/check-msvc.sh builds the object files and resources only.
+# headers. Microsoft's libraries are not here: the program and the DLLs link with lld-link
+# against Wine's import libraries, with the C and C++ runtime's own symbols left unresolved and
+# nothing else (msvc-check/link_rules.cmake and link_check.py; scripts/check-msvc.sh).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 
@@ -15,7 +16,7 @@ set(CMAKE_LINKER lld-link-14)
 set(CMAKE_AR llvm-lib-14)
 set(CMAKE_MT llvm-mt-14)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-set(CMAKE_USER_MAKE_RULES_OVERRIDE "${CMAKE_CURRENT_LIST_DIR}/msvc-check/no_link.cmake")
+set(CMAKE_USER_MAKE_RULES_OVERRIDE "${CMAKE_CURRENT_LIST_DIR}/msvc-check/link_rules.cmake")
 
 set(_tilborn_wine_include /usr/include/wine/wine)
 get_filename_component(_tilborn_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
@@ -34,13 +35,28 @@ string(CONCAT _tilborn_flags
 string(CONCAT _tilborn_cl_w4
   " -Wshadow-all -Wshorten-64-to-32 -Wimplicit-int-conversion -Wfloat-conversion"
   " -Wimplicit-float-conversion -Wunreachable-code -Wunreachable-code-return")
+# Microsoft's C runtime headers mark the functions that have safer forms deprecated (C4996,
+# an error under /WX); Wine's do not, so ucrt_deprecations.h marks them for this check. It is
+# read first, before any header that defines one of them inline.
+string(PREPEND _tilborn_flags " /FI${_tilborn_root}/cmake/msvc-check/ucrt_deprecations.h")
 set(CMAKE_C_FLAGS_INIT "${_tilborn_flags}${_tilborn_cl_w4}")
 set(CMAKE_CXX_FLAGS_INIT
     "-imsvc /usr/lib/llvm-14/include/c++/v1 ${_tilborn_flags}${_tilborn_cl_w4} /D_LIBCPP_NO_VCRUNTIME")
 set(CMAKE_RC_FLAGS_INIT "/I ${_tilborn_wine_include}/windows")
 
 set(CMAKE_FIND_ROOT_PATH "${_tilborn_root}/build/deps/windows")
+# The check links the program and every DLL (msvc-check/link_rules.cmake), so the FlatBuffers
+# library they link is one that clang-cl built (scripts/bootstrap.sh), found before the
+# mingw-w64 build's; GoogleTest comes from that build, whose tests are compiled, not linked.
+list(PREPEND CMAKE_FIND_ROOT_PATH "${_tilborn_root}/build/deps/msvc-check")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Nothing that the configure tries out links (CMAKE_TRY_COMPILE_TARGET_TYPE), so FindThreads
+# would take a pthreads library for found; Microsoft's toolchain finds none and uses Windows'
+# own threads, and so does this check.
+set(CMAKE_HAVE_PTHREADS_CREATE FALSE CACHE INTERNAL "Microsoft's toolchain has no pthreads")
+set(CMAKE_HAVE_PTHREAD_CREATE FALSE CACHE INTERNAL "Microsoft's toolchain has no pthread")
+set(THREADS_HAVE_PTHREAD_ARG FALSE CACHE INTERNAL "Microsoft's toolchain has no -pthread")

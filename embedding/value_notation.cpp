@@ -1,11 +1,13 @@
 #include "embedding/value_notation.h"
 
+#include <algorithm>
 #include <any>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -13,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "embedding/escaped_characters.h"
 #include "embedding/extension_record_serializer.h"
 #include "flutter/standard_codec_serializer.h"
 #include "flutter/standard_message_codec.h"
@@ -112,25 +115,17 @@ size_t DecodeUtf8(std::string_view text, size_t at, char32_t* code) {
 }
 
 // Characters that a reader cannot see or cannot tell from others, so that two texts that
-// differ never look alike: controls, spaces other than ' ', zero-width, joining and
-// direction marks, line and paragraph separators, combining marks, variation selectors and
-// tags.
+// differ never look alike. The build takes them from the Unicode Character Database
+// (cmake/unicode_tables.py): controls, format characters, separators and spaces other than
+// ' ', unassigned code points, default-ignorable ones, and the marks of the combining blocks.
 bool IsInvisible(char32_t code) {
-  struct Range {
-    char32_t first;
-    char32_t last;
-  };
-  static constexpr Range kRanges[] = {
-      {0x0000, 0x001f}, {0x007f, 0x00a0}, {0x00ad, 0x00ad}, {0x0300, 0x036f},   {0x0483, 0x0489},
-      {0x061c, 0x061c}, {0x115f, 0x1160}, {0x1680, 0x1680}, {0x17b4, 0x17b5},   {0x180b, 0x180f},
-      {0x1ab0, 0x1aff}, {0x1dc0, 0x1dff}, {0x2000, 0x200f}, {0x2028, 0x202f},   {0x205f, 0x206f},
-      {0x20d0, 0x20ff}, {0x3000, 0x3000}, {0x3164, 0x3164}, {0xfe00, 0xfe0f},   {0xfe20, 0xfe2f},
-      {0xfeff, 0xfeff}, {0xffa0, 0xffa0}, {0xfff0, 0xfffb}, {0x1d173, 0x1d17a}, {0xe0000, 0xe0fff},
-  };
-  for (const Range& range : kRanges) {
-    if (code >= range.first && code <= range.last) return true;
-  }
-  return false;
+  // Printable ASCII, most of what is written, needs no search.
+  if (code >= 0x20 && code < 0x7f) return false;
+  // The first range past `code`: the one before it is the only one that may hold it.
+  const CodeRange* const after = std::upper_bound(
+      std::begin(kEscapedCharacters), std::end(kEscapedCharacters), code,
+      [](char32_t wanted, const CodeRange& candidate) { return wanted < candidate.first; });
+  return after != std::begin(kEscapedCharacters) && code <= std::prev(after)->last;
 }
 
 // The \uXXXX escape of a character; two of them, a surrogate pair, past U+FFFF.

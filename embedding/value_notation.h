@@ -42,9 +42,10 @@ bool PrintValue(const flutter::EncodableValue& value, std::string* text);
 // reading.
 bool ParseValue(std::string_view text, flutter::EncodableValue* value, NotationError* error);
 
-// `text` as error messages show it: controls, spaces other than ' ', zero-width, joining and
-// direction marks, line separators, combining marks, variation selectors and tags as \uXXXX
-// escapes, bytes that are not UTF-8 as \xHH, everything else as it stands.
+// `text` as error messages show it: the characters PrintValue escapes (controls, format
+// characters, separators and spaces other than ' ', unassigned and default-ignorable code
+// points, the marks of the combining blocks) as \uXXXX escapes, bytes that are not UTF-8 as
+// \xHH, everything else as it stands.
 std::string VisibleText(std::string_view text);
 
 // The bytes that `text` writes as pairs of hex digits (any case, nothing between them); false

@@ -5,22 +5,27 @@
 //   names its line and, for a message, its column;
 // - a value read prints; the printed text reads back as the same bytes and prints again as the
 //   same text;
-// - printed text is UTF-8 and holds no control or invisible character as it stands (controls,
-//   spaces other than ' ', zero-width, joining and direction marks, line and paragraph
-//   separators, combining marks, variation selectors, tags).
+// - printed text is UTF-8 and holds no character that cannot be seen or told from others as
+//   it stands, and a string prints every other character as it stands: which ones, the
+//   oracle decides from the Unicode Character Database's properties (general category,
+//   Default_Ignorable_Code_Point, block) by the rule the notation documents, on its own.
 // A broken promise prints what broke and aborts.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "embedding/extension_record_serializer.h"
 #include "embedding/message_text.h"
 #include "embedding/peer_script.h"
+#include "embedding/unicode_properties.h"
 #include "embedding/value_notation.h"
 #include "flutter/standard_message_codec.h"
 
@@ -42,29 +47,26 @@ std::vector<uint8_t> Encode(const flutter::EncodableValue& value) {
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
 
-// The characters the notation never prints as they stand, listed from its documentation
-// rather than taken from the printer, so that the two are checked against each other.
+// The characters the notation never prints as they stand, by its documented rule applied
+// to the database's properties here rather than taken from the printer's table, so that the
+// two are checked against each other.
 bool IsUnprintable(char32_t code) {
-  struct Range {
-    char32_t first;
-    char32_t last;
-  };
-  static constexpr Range kRanges[] = {
-      {0x0000, 0x001f},   {0x007f, 0x009f},  // controls
-      {0x00a0, 0x00a0},   {0x1680, 0x1680}, {0x2000, 0x200a},   {0x202f, 0x202f},
-      {0x205f, 0x205f},   {0x3000, 0x3000},  // spaces other than ' '
-      {0x200b, 0x200f},   {0x202a, 0x202e}, {0x2060, 0x2064},   {0x2066, 0x2069},
-      {0x061c, 0x061c},   {0xfeff, 0xfeff},  // zero-width, joining and direction marks
-      {0x2028, 0x2029},                      // line and paragraph separators
-      {0x0300, 0x036f},   {0x1ab0, 0x1aff}, {0x1dc0, 0x1dff},   {0x20d0, 0x20ff},
-      {0xfe20, 0xfe2f},                                          // combining marks
-      {0xfe00, 0xfe0f},   {0x180b, 0x180d}, {0xe0100, 0xe01ef},  // variation selectors
-      {0xe0000, 0xe007f},                                        // tags
-  };
-  for (const Range& range : kRanges) {
-    if (code >= range.first && code <= range.last) return true;
-  }
-  return false;
+  // The runs start at U+0000, so the run before the first that starts past `code` holds it.
+  const embedding::UnicodeRun* const run = std::prev(
+      std::upper_bound(std::begin(embedding::kUnicodeRuns), std::end(embedding::kUnicodeRuns), code,
+                       [](char32_t wanted, const embedding::UnicodeRun& candidate) {
+                         return wanted < candidate.first;
+                       }));
+  const std::string_view category = run->general_category;
+  const std::string_view block = run->block;
+  const bool control_format_separator_or_unassigned = category == "Cc" || category == "Cf" ||
+                                                      category == "Zl" || category == "Zp" ||
+                                                      category == "Cn";
+  const bool space_but_the_plain_one = category == "Zs" && code != U' ';
+  const bool combining_block_mark =
+      (category == "Mn" || category == "Me") && block.rfind("Combining", 0) == 0;
+  return control_format_separator_or_unassigned || space_but_the_plain_one ||
+         run->default_ignorable || combining_block_mark;
 }
 
 // The length of the well-formed UTF-8 sequence at `at` (no overlong forms, surrogates or
@@ -102,6 +104,37 @@ bool IsPrintedCleanly(std::string_view text) {
   return true;
 }
 
+// `value` (UTF-8) as the notation documents a string: JSON's short escapes for '"', '\\' and
+// the controls that have one, \uXXXX (lower-case, a surrogate pair past U+FFFF) for every
+// other unprintable character, the rest as it stands.
+std::string DocumentedString(std::string_view value) {
+  std::string text = "\"";
+  for (size_t at = 0; at < value.size();) {
+    char32_t code = 0;
+    const size_t length = DecodeUtf8(value, at, &code);
+    if (length == 0) return {};  // not UTF-8: no string the notation read
+    const std::string_view shorts = "\"\\\b\f\n\r\t";
+    const size_t short_escape = code < 0x80 ? shorts.find(static_cast<char>(code)) : shorts.npos;
+    char escaped[16];
+    if (short_escape != shorts.npos) {
+      text += '\\';
+      text += "\"\\bfnrt"[short_escape];
+    } else if (!IsUnprintable(code)) {
+      text.append(value, at, length);
+    } else if (code < 0x10000) {
+      std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned>(code));
+      text += escaped;
+    } else {
+      const unsigned offset = static_cast<unsigned>(code - 0x10000);
+      std::snprintf(escaped, sizeof(escaped), "\\u%04x\\u%04x", 0xd800 + (offset >> 10),
+                    0xdc00 + (offset & 0x3ff));
+      text += escaped;
+    }
+    at += length;
+  }
+  return text + '"';
+}
+
 // True when `offset` is the end of `text` or where a character begins: no well-formed UTF-8
 // sequence starts before it and ends after it (a byte that is not UTF-8 stands alone).
 bool IsCharacterStart(std::string_view text, size_t offset) {
@@ -131,6 +164,10 @@ void CheckValue(std::string_view text) {
   Require(embedding::PrintValue(value, &printed), "a value read prints", text);
   Require(IsPrintedCleanly(printed), "printed text is UTF-8 without unprintable characters",
           printed);
+  if (const auto* string = std::get_if<std::string>(&value)) {
+    Require(printed == DocumentedString(*string),
+            "a string escapes its unprintable characters and nothing else", printed);
+  }
   flutter::EncodableValue reread;
   Require(embedding::ParseValue(printed, &reread, &error), "printed text reads back", printed);
   Require(Encode(reread) == Encode(value), "printed text reads back as the same bytes", printed);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace embedding {
@@ -79,6 +80,90 @@ TEST(ValueNotationTest, SaysWhereReadingStoppedAndWhatWasExpected) {
     NotationError error;
     ASSERT_FALSE(ParseValue(c.text, &value, &error));
     EXPECT_EQ(std::to_string(error.offset) + " " + error.expected, c.error);
+  }
+}
+
+// `code` in UTF-8.
+std::string Utf8(char32_t code) {
+  std::string text;
+  if (code < 0x80) {
+    text += static_cast<char>(code);
+  } else if (code < 0x800) {
+    text += static_cast<char>(0xc0 | (code >> 6));
+    text += static_cast<char>(0x80 | (code & 0x3f));
+  } else if (code < 0x10000) {
+    text += static_cast<char>(0xe0 | (code >> 12));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+    text += static_cast<char>(0x80 | (code & 0x3f));
+  } else {
+    text += static_cast<char>(0xf0 | (code >> 18));
+    text += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+    text += static_cast<char>(0x80 | (code & 0x3f));
+  }
+  return text;
+}
+
+TEST(ValueNotationTest, EveryCharacterPrintsAndReadsBack) {
+  for (char32_t code = 0; code <= 0x10ffff; ++code) {
+    if (code >= 0xd800 && code <= 0xdfff) continue;
+    const std::string character = Utf8(code);
+    std::string printed;
+    ASSERT_TRUE(PrintValue(flutter::EncodableValue(character), &printed)) << std::hex << code;
+    flutter::EncodableValue reread;
+    NotationError error;
+    ASSERT_TRUE(ParseValue(printed, &reread, &error)) << printed << ": " << error.expected;
+    ASSERT_EQ(std::get<std::string>(reread), character) << printed;
+    // Error messages escape what strings escape, with \u.
+    if (printed.rfind("\"\\u", 0) == 0) {
+      ASSERT_EQ("\"" + VisibleText(character) + "\"", printed);
+    }
+  }
+}
+
+TEST(ValueNotationTest, EscapesWhatUnicodeTellsCannotBeSeenOrToldApart) {
+  struct Case {
+    const char* name;
+    char32_t code;
+    bool escaped;
+  };
+  const Case cases[] = {
+      {"control", 0x0085, true},
+      {"format character", 0x0600, true},
+      {"format character past U+FFFF", 0x13430, true},
+      {"direction mark", 0x200f, true},
+      {"space other than the plain one", 0x3000, true},
+      {"paragraph separator", 0x2029, true},
+      {"noncharacter", 0xffff, true},
+      {"last code point, a noncharacter", 0x10ffff, true},
+      {"default-ignorable letter (Hangul filler)", 0x115f, true},
+      {"unassigned default-ignorable", 0xe0080, true},
+      {"variation selector", 0xfe0f, true},
+      {"combining mark of the combining blocks", 0x0301, true},
+      {"enclosing mark of the combining blocks", 0x20e3, true},
+      {"combining grapheme joiner", 0x034f, true},
+      {"plain space", 0x0020, false},
+      {"Cyrillic titlo, a mark of its script's block", 0x0483, false},
+      {"Devanagari vowel sign", 0x0941, false},
+      {"Arabic vowel mark", 0x064e, false},
+      {"private use", 0xe000, false},
+      {"emoji", 0x1f600, false},
+      {"letter with its accent", 0x00e9, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string character = Utf8(c.code);
+    std::string printed;
+    ASSERT_TRUE(PrintValue(flutter::EncodableValue(character), &printed));
+    char escape[16];
+    if (c.code < 0x10000) {
+      std::snprintf(escape, sizeof(escape), "\\u%04x", static_cast<unsigned>(c.code));
+    } else {
+      const unsigned offset = static_cast<unsigned>(c.code - 0x10000);
+      std::snprintf(escape, sizeof(escape), "\\u%04x\\u%04x", 0xd800 + (offset >> 10),
+                    0xdc00 + (offset & 0x3ff));
+    }
+    EXPECT_EQ(printed, "\"" + (c.escaped ? std::string(escape) : character) + "\"");
   }
 }
 

@@ -63,5 +63,21 @@ if [ ! -f "$prefix/lib/libgtest.a" ]; then
     { say "GoogleTest build failed; see $deps/googletest.log"; exit 1; }
 fi
 
+# FlatBuffers once more, compiled by clang-cl for the Microsoft-front-end check, which links the
+# program with it (scripts/check-msvc.sh), from the same sources.
+if [ ! -f "$deps/msvc-check/lib/flatbuffers.lib" ]; then
+  say "building FlatBuffers with clang-cl for the Microsoft-front-end check (about 10 s)"
+  fb=$(find "$deps/src" -maxdepth 1 -type d -name 'flatbuffers-*' | head -n 1)
+  [ -n "$fb" ] || { say "FlatBuffers' sources are missing from $deps/src; remove $prefix"; exit 1; }
+  log="$deps/flatbuffers-msvc-check.log"
+  cmake -S "$fb" -B "$deps/flatbuffers-msvc-check-build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/clang-cl-check.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps/msvc-check" \
+    -DFLATBUFFERS_BUILD_TESTS=OFF -DFLATBUFFERS_BUILD_FLATC=OFF -DFLATBUFFERS_BUILD_FLATHASH=OFF \
+    -DFLATBUFFERS_BUILD_FLATLIB=ON -DFLATBUFFERS_INSTALL=ON >"$log" 2>&1 &&
+    cmake --build "$deps/flatbuffers-msvc-check-build" --target install >>"$log" 2>&1 ||
+    { say "FlatBuffers build with clang-cl failed; see $log"; exit 1; }
+fi
+
 # The Wine prefix lives in the build tree, never in the user's home.
 "$root/scripts/wine-env.sh" prefix

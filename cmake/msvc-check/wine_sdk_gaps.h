@@ -20,6 +20,15 @@ struct timespec {
 
 #include <corecrt.h>
 
+// The debug report modes and files of Microsoft's crtdbg.h, and the report file's setter, which
+// a release build compiles to nothing (FlatBuffers' library sets them up).
+typedef void* _HFILE;
+#define _CRTDBG_MODE_FILE 0x1
+#define _CRTDBG_MODE_DEBUG 0x2
+#define _CRTDBG_MODE_WNDW 0x4
+#define _CRTDBG_FILE_STDOUT ((_HFILE)-5)
+#define _CrtSetReportFile(type, file) ((_HFILE)0)
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -30,11 +39,14 @@ float __cdecl _strtof_l(const char*, char**, _locale_t);
 double __cdecl _strtod_l(const char*, char**, _locale_t);
 int __cdecl _isupper_l(int, _locale_t);
 int __cdecl _islower_l(int, _locale_t);
-int __cdecl ___mb_cur_max_func(void);
+_ACRTIMP int __cdecl ___mb_cur_max_func(void);
 #define MB_CUR_MAX ___mb_cur_max_func()
 
-// The secure forms of opening a file with sharing flags and of splitting a time.
+// The secure forms of opening a file with sharing flags, of making a temporary file and of
+// splitting a time.
 errno_t __cdecl _wsopen_s(int*, const wchar_t*, int, int, int);
+struct _iobuf;
+errno_t __cdecl tmpfile_s(struct _iobuf**);
 struct tm;
 errno_t __cdecl _gmtime64_s(struct tm*, const __time64_t*);
 

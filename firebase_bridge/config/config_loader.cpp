@@ -3,6 +3,7 @@
 #include <flatbuffers/idl.h>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -85,20 +86,54 @@ void WarnAboutEmptyFields(const FirebaseAppOptions& options) {
   }
 }
 
-// The parser's text as one log line. The parser puts each warning it collected on a line
-// of its own ahead of the error; a configuration file must not be able to split or add
-// lines in the process log.
-std::string OneLine(const std::string& text) {
-  std::string line;
-  line.reserve(text.size());
-  for (const char c : text) {
-    if (c == '\n') {
-      line += "; ";
-    } else if (c != '\r') {
-      line += c;
+// Where the parser's reading of `text` finds its first token: past a byte-order mark, white
+// space and comments. The terminator when there is none.
+const char* FirstToken(const char* text) {
+  if (std::strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
+  for (;;) {
+    if (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\n') {
+      ++text;
+    } else if (text[0] == '/' && text[1] == '/') {
+      while (*text != '\0' && *text != '\n' && *text != '\r') ++text;
+    } else if (text[0] == '/' && text[1] == '*') {
+      text += 2;
+      while (*text != '\0' && !(text[0] == '*' && text[1] == '/')) ++text;
+      if (*text != '\0') text += 2;
+    } else {
+      return text;
     }
   }
-  return line;
+}
+
+// The words that begin a schema declaration, which the parser's general entry would read.
+bool BeginsDeclaration(const std::string& word) {
+  static const char* const kWords[] = {
+      "include",         "native_include", "namespace", "enum",        "union",  "root_type",
+      "file_identifier", "file_extension", "attribute", "rpc_service", "struct", "table"};
+  for (const char* known : kWords) {
+    if (word == known) return true;
+  }
+  return false;
+}
+
+// The parser's text for a document it refused. Its JSON entry, which takes nothing but one
+// document, says "expecting: { instead got: ..." of a first token that is no object; the
+// parser's general entry says "declaration expected", at the same position, of every such
+// token that begins no schema declaration (a number, a string, an array, null), and that is
+// the text the parser is known to give such a file. A schema declaration, which only the JSON
+// entry refuses, keeps the JSON entry's text, and so does an object expected deeper inside.
+//
+// The text goes to the log as the parser gave it: the JSON entry gives one message (only a
+// schema gives warnings ahead of it), and the log shows every control character of a value
+// that the message quotes escaped, so the text stays one line.
+std::string RefusalText(const char* text, const std::string& error) {
+  static constexpr char kExpectingObject[] = "error: expecting: { instead got: ";
+  const size_t at = error.find(kExpectingObject);
+  if (at == std::string::npos || *FirstToken(text) == '{' ||
+      BeginsDeclaration(error.substr(at + sizeof(kExpectingObject) - 1))) {
+    return error;
+  }
+  return error.substr(0, at) + "error: declaration expected";
 }
 
 void LogParseFailure(const char* reason) {
@@ -126,7 +161,7 @@ bool ParseDocument(const char* text, FirebaseAppOptions& options) {
   // would also read schema declarations ahead of the document: `include` opens other files
   // past the size cap, and text that only declares types leaves no document at all.
   if (!parser->ParseJson(text)) {
-    LogParseFailure(OneLine(parser->error_).c_str());
+    LogParseFailure(RefusalText(text, parser->error_).c_str());
     return false;
   }
 

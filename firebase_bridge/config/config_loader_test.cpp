@@ -220,6 +220,11 @@ TEST(ParseConfigTextTest, TakesWhatTheRulesPickAndWarnsAboutEmptyFields) {
   }
 }
 
+// The parser's text for a string given where an integer is declared, up to the value.
+constexpr char kNotAnInteger[] =
+    "type mismatch or invalid value, an initializer of non-string field must be trivial ASCII "
+    "string: type: int, name: client_type, value: ";
+
 TEST(ParseConfigTextTest, RefusedTextLogsTheParserReasonAndChangesNothing) {
   const FirebaseAppOptions kBefore = {"n", "k", "a", "u", "t", "s", "b", "p"};
   const std::string complete = kComplete;
@@ -227,14 +232,23 @@ TEST(ParseConfigTextTest, RefusedTextLogsTheParserReasonAndChangesNothing) {
     std::string text;
     int line;
     int column;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"", 1, 0, "input file is empty"},
       {"  \r\n\t ", 2, 2, "input file is empty"},
       {"// Download your google-services.json file from the console\n", 2, 0,
        "input file is empty"},
       {"/* c */", 1, 7, "input file is empty"},
-      {"[]", 1, 1, "expecting: { instead got: ["},
+      // One JSON value that is no object gets the parser's own text for a first token that
+      // begins nothing it knows; an object expected deeper keeps the text of what it got.
+      {"5", 1, 1, "declaration expected"},
+      {"[]", 1, 1, "declaration expected"},
+      {"\"x\"", 1, 3, "declaration expected"},
+      {"null", 1, 4, "declaration expected"},
+      {"-1.5", 1, 4, "declaration expected"},
+      {"tables", 1, 6, "declaration expected"},
+      {"\xef\xbb\xbf// c\n/* d */ true", 2, 12, "declaration expected"},
+      {R"({"project_info": 5})", 1, 18, "expecting: { instead got: integer constant"},
       {R"({"project_info": {"project_id": 1}})", 1, 33,
        "expecting: string constant instead got: integer constant"},
       {R"({"client": {}})", 1, 12, "expecting: [ instead got: {"},
@@ -245,6 +259,8 @@ TEST(ParseConfigTextTest, RefusedTextLogsTheParserReasonAndChangesNothing) {
       // The parser also reads schema declarations: none may come before or after the one
       // document, and text that only declares types has no document at all.
       {"union x{}", 1, 5, "expecting: { instead got: union"},
+      {"enum", 1, 4, "expecting: { instead got: enum"},
+      {"native_include \"x\";", 1, 14, "expecting: { instead got: native_include"},
       {"table x { project: string; }", 1, 5, "expecting: { instead got: table"},
       {"include \"x\";\n" + complete, 1, 7, "expecting: { instead got: include"},
       {"table T { Bad: int; }\r\n" + complete, 1, 5, "expecting: { instead got: table"},
@@ -256,6 +272,13 @@ TEST(ParseConfigTextTest, RefusedTextLogsTheParserReasonAndChangesNothing) {
       {complete + "\nroot_type ProjectInfo;", 26, 9,
        "expecting: end of file instead got: root_type"},
       {complete + "\n" + complete, 26, 1, "expecting: end of file instead got: {"},
+      // A value the parser quotes shows every control character escaped, a line break too.
+      {R"({"client": [{"oauth_client": [{"client_type": "a\rb"}]}]})", 1, 52,
+       std::string(kNotAnInteger) + "a\\rb"},
+      {R"({"client": [{"oauth_client": [{"client_type": "a\nb\tc"}]}]})", 1, 55,
+       std::string(kNotAnInteger) + "a\\nb\\tc"},
+      {R"({"client": [{"oauth_client": [{"client_type": "\u0001\u001b[31m\u007f\u0085"}]}]})", 1,
+       76, std::string(kNotAnInteger) + "\\x01\\x1B[31m\\x7F\\u0085"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -7,8 +7,9 @@ namespace firebase {
 namespace heartbeat {
 std::vector<NativePath> FileNamesStartingWith(const NativePath& folder, const NativePath& prefix) {
   std::vector<NativePath> names;
-  // The pattern may also match short (8.3) names; every name found is checked again.
-  const NativePath pattern = folder + L"\\" + prefix + L"*";
+  // The pattern may also match short (8.3) names; every name found is checked again. It is
+  // longer than the folder, so it may need the extended-length form where the folder does not.
+  const NativePath pattern = LongPathForm(folder + L"\\" + prefix + L"*");
   WIN32_FIND_DATAW found;
   win32::UniqueFindHandle search(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
                                                   FindExSearchNameMatch, nullptr,

@@ -50,11 +50,18 @@ HeartbeatController::HeartbeatController(FilePaths paths, Logger& logger,
                                          const DateProvider& date_provider,
                                          const LibraryRegistry& libraries)
     : file_path_(std::move(paths.utf8)),
+      logger_(logger),
       store_(file_path_, paths.native, logger),
       date_provider_(date_provider),
-      libraries_(libraries) {
+      libraries_(libraries),
+      worker_([this](const char* reason) {
+        logger_.Log(kLogLevelError,
+                    "Unable to start the heartbeat thread for '%s': %s. Recording on the calling "
+                    "thread instead.",
+                    file_path_.c_str(), reason);
+      }) {
   // The empty file is made here, on the creating thread, so that the file exists as soon as
-  // the app does; every read and write after this happens on the worker.
+  // the app does; every read and write after this happens in the worker's items.
   if (!CreateFileIfMissing(paths.native)) {
     logger.Log(kLogLevelError, "Unable to open '%s'.", file_path_.c_str());
   }

@@ -13,7 +13,8 @@ namespace firebase {
 namespace heartbeat {
 
 // Keeps one app's heartbeat file: at most one UTC date per day, at most 30 dates per agent
-// string, read and written only on the controller's own worker thread.
+// string, read and written only by the items of the controller's own worker, one at a time
+// (on its thread, or on the recording thread when no thread can be started).
 //
 // The file is "<local application data>/firebase-heartbeat/" and the name that
 // HeartbeatFileName (heartbeat_file_name.h) gives the key. The path is fixed when the controller is
@@ -34,7 +35,9 @@ class HeartbeatController {
   HeartbeatController(const HeartbeatController&) = delete;
   HeartbeatController& operator=(const HeartbeatController&) = delete;
 
-  // Queues today's record on the worker and returns at once.
+  // Queues today's record on the worker and returns at once. Never throws: when the worker's
+  // thread cannot be started, one ERROR line says so and the record is made on the calling
+  // thread instead.
   void RecordHeartbeat();
 
   // Blocks until every record queued so far has finished. For tests.
@@ -54,14 +57,15 @@ class HeartbeatController {
   // Works out the file's paths and creates the folder, logging what fails.
   static FilePaths LocateFile(const std::string& heartbeat_key, Logger& logger);
 
-  // The record step; runs on the worker thread only.
+  // The record step; runs as the worker's item only.
   void RecordOnWorker();
 
   std::string file_path_;
+  Logger& logger_;
   HeartbeatStore store_;
   const DateProvider& date_provider_;
   const LibraryRegistry& libraries_;
-  // The last_recorded_date known to be on disk; touched only on the worker thread.
+  // The last_recorded_date known to be on disk; touched only by the worker's items.
   std::string cached_recorded_date_;
   // Declared last so that it is destroyed first: its destructor finishes the due records,
   // which use the members above.

@@ -4,7 +4,9 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "firebase_bridge/app/library_registry.h"
 #include "firebase_bridge/heartbeat/app_data_directory.h"
@@ -12,7 +14,9 @@
 #include "firebase_bridge/heartbeat/heartbeat_controller.h"
 #include "firebase_bridge/heartbeat/heartbeat_store.h"
 #include "firebase_bridge/heartbeat/native_path.h"
+#include "firebase_bridge/heartbeat/process_ids.h"
 #include "firebase_bridge/heartbeat/temp_folder.h"
+#include "firebase_bridge/heartbeat/temporary_file.h"
 #include "firebase_bridge/log/log_capture.h"
 #include "win32/unique_memory.h"
 
@@ -21,6 +25,7 @@ namespace heartbeat {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 std::wstring KnownLocalAppDataFolder() {
   win32::UniqueCoTaskMem<wchar_t> path;
@@ -125,6 +130,69 @@ TEST(NativePathWinTest, LongPathFormPrefixesOnlyLongDrivePaths) {
     SCOPED_TRACE(Utf8(c.path));
     EXPECT_EQ(LongPathForm(c.path), c.expected);
   }
+}
+
+// The temporary file of a write is the file's path and ".tmp-<process>-<thread>": a path that
+// is short alone can be past MAX_PATH with it. Each takes the extended-length form when it is
+// long itself, and the temporary one also when the file's path has it.
+TEST(NativePathWinTest, TemporaryPathsTakeTheLongFormWhenEitherPathIsLong) {
+  const std::wstring suffix =
+      L".tmp-" + std::to_wstring(CurrentProcessId()) + L"-" + std::to_wstring(CurrentThreadId());
+  const std::wstring user(150, L'u');
+  const std::wstring folder = L"C:\\Users\\" + user + L"\\AppData\\Local/firebase-heartbeat/";
+  const std::wstring extended_folder =
+      L"\\\\?\\C:\\Users\\" + user + L"\\AppData\\Local\\firebase-heartbeat\\";
+  const struct {
+    size_t length;  // of the file's path
+    bool file_long;
+    bool temporary_long;
+  } kCases[] = {
+      {MAX_PATH - suffix.size() - 1, false, false},
+      {MAX_PATH - suffix.size(), false, true},
+      {MAX_PATH - 1, false, true},
+      {MAX_PATH, true, true},
+      {MAX_PATH + 1, true, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.length);
+    const std::wstring name = L"heartbeats-" + std::wstring(c.length - folder.size() - 11, L'n');
+    const std::wstring path = folder + name;
+    ASSERT_EQ(path.size(), c.length);
+    const std::wstring file = LongPathForm(path);
+    EXPECT_EQ(file, c.file_long ? extended_folder + name : path);
+    EXPECT_EQ(TemporaryPathFor(file), (c.temporary_long ? extended_folder + name : path) + suffix);
+  }
+}
+
+// A record written where only the temporary path is past MAX_PATH: the file holds it and no
+// temporary file stays behind.
+TEST(NativePathWinTest, RecordIsWrittenWhereOnlyTheTemporaryPathIsLong) {
+  TempFolder base;
+  const std::wstring suffix =
+      L".tmp-" + std::to_wstring(CurrentProcessId()) + L"-" + std::to_wstring(CurrentThreadId());
+  const std::wstring name = L"heartbeats-app";
+  const std::wstring start = base.path().native() + L"\\";
+  const std::wstring folder =
+      start + std::wstring(MAX_PATH - suffix.size() + 2 - start.size() - 1 - name.size(), L'd');
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  const std::wstring path = folder + L"\\" + name;
+  ASSERT_LT(path.size(), static_cast<size_t>(MAX_PATH));
+  ASSERT_EQ(TemporaryPathFor(LongPathForm(path)).compare(0, 4, L"\\\\?\\"), 0);
+
+  Logger logger(SystemLogger::Instance());
+  LogCapture capture;
+  HeartbeatStore store(Utf8(path), LongPathForm(path), logger);
+  const StoredHeartbeats heartbeats{"2026-12-14", {{"agent", {"2026-12-14"}}}};
+  ASSERT_TRUE(store.Write(heartbeats));
+  StoredHeartbeats read;
+  EXPECT_TRUE(store.Read(read));
+  EXPECT_EQ(read, heartbeats);
+  std::vector<std::wstring> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().native());
+  }
+  EXPECT_THAT(names, ElementsAre(name));
+  EXPECT_THAT(capture.Lines(), IsEmpty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -164,6 +165,64 @@ TEST(HeartbeatWorkerTest, IdleWorkersHoldNoThread) {
   for (const auto& journal : journals) {
     EXPECT_THAT(journal->Entries(), ElementsAre("first", "second", "third"));
   }
+}
+
+// A process out of threads: every start fails as std::thread's does.
+std::system_error NoThread() {
+  return std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                           "no thread");
+}
+void RefuseThread(std::function<void()>) { throw NoThread(); }
+
+// Without a thread to be had, nothing is thrown or lost: the report comes first, the due items
+// run on the caller, later ones wait, and the next item once threads can start again runs on
+// a thread after them, in order.
+TEST(HeartbeatWorkerTest, WithoutAThreadDueItemsRunOnTheCallerAndLaterOnesWait) {
+  Journal journal;
+  std::mutex lock;
+  std::vector<std::thread::id> threads;
+  const auto note = [&](std::string name) {
+    return [&, name] {
+      journal.Note(name)();
+      std::lock_guard<std::mutex> guard(lock);
+      threads.push_back(std::this_thread::get_id());
+    };
+  };
+  HeartbeatWorker worker(
+      [&journal](const char* reason) { journal.Note(std::string("report: ") + reason)(); });
+  const std::string report = std::string("report: ") + NoThread().what();
+  {
+    ScopedThreadStarterForTesting refuse(&RefuseThread);
+    worker.Schedule(note("now"));
+    worker.Schedule(note("later"), 200ms);
+    EXPECT_THAT(journal.Entries(), ElementsAre(report, "now", report));
+  }
+  std::this_thread::sleep_for(250ms);  // "later" is due by now
+  worker.Schedule(note("next"));
+  worker.WaitUntilIdle();
+  EXPECT_THAT(journal.Entries(), ElementsAre(report, "now", report, "later", "next"));
+  std::lock_guard<std::mutex> guard(lock);
+  ASSERT_EQ(threads.size(), 3u);
+  EXPECT_EQ(threads[0], std::this_thread::get_id());
+  EXPECT_NE(threads[1], std::this_thread::get_id());
+  EXPECT_EQ(threads[2], threads[1]);
+}
+
+// The end of a worker that never had a thread still completes its due items, on the thread
+// that ends it, and drops the rest.
+TEST(HeartbeatWorkerTest, StopWithoutAThreadCompletesTheDueItemsItself) {
+  Journal journal;
+  ScopedThreadStarterForTesting refuse(&RefuseThread);
+  auto worker = std::make_unique<HeartbeatWorker>();
+  worker->Schedule(journal.Note("soon"), 20ms);
+  worker->Schedule(journal.Note("in an hour"), 1h);
+  std::this_thread::sleep_for(30ms);
+  worker->WaitUntilIdle();  // no thread again: "soon" runs here
+  EXPECT_THAT(journal.Entries(), ElementsAre("soon"));
+  worker->Schedule(journal.Note("due at the end"), 5ms);
+  std::this_thread::sleep_for(10ms);
+  worker.reset();
+  EXPECT_THAT(journal.Entries(), ElementsAre("soon", "due at the end"));
 }
 
 TEST(HeartbeatWorkerTest, StopsWithoutEverHavingRun) {

@@ -54,8 +54,10 @@ bool ProcessIdOf(const NativePath& name, const NativePath& prefix, uint64_t* pro
 }  // namespace
 
 NativePath TemporaryPathFor(const NativePath& path) {
-  return TemporaryBasePath(path) + Native(kInfix + std::to_string(CurrentProcessId()) + "-" +
-                                          std::to_string(CurrentThreadId()));
+  // Longer than the file's path by its suffix, so the temporary path can be past MAX_PATH
+  // where the file's is not: then it takes the extended-length form on its own.
+  return LongPathForm(TemporaryBasePath(path) + Native(kInfix + std::to_string(CurrentProcessId()) +
+                                                       "-" + std::to_string(CurrentThreadId())));
 }
 
 void RemoveLeftoverTemporaryFiles(const NativePath& path) {
@@ -67,7 +69,7 @@ void RemoveLeftoverTemporaryFiles(const NativePath& path) {
     uint64_t process_id = 0;
     if (!ProcessIdOf(name, prefix, &process_id) || IsProcessRunning(process_id)) continue;
     std::error_code ignored;
-    std::filesystem::remove(folder / name, ignored);
+    std::filesystem::remove(LongPathForm((folder / name).native()), ignored);
   }
 }
 

@@ -11,7 +11,8 @@ namespace heartbeat {
 // name too long to leave room for that suffix within kMaxFileNameUnits is shortened first, as
 // FitFileName does, so that the temporary file can be made.
 
-// The calling thread's temporary file for `path`.
+// The calling thread's temporary file for `path`, in the extended-length form when `path` has
+// it or when the temporary path alone is long enough to need it (LongPathForm).
 NativePath TemporaryPathFor(const NativePath& path);
 
 // Removes the temporary files of `path` whose process no longer runs (one killed mid-write

@@ -3,9 +3,9 @@
 
 namespace firebase {
 
-// Writes prefix and text, without a line end, to the debugger output of the platform
-// (nothing where there is none).
-void WriteToDebuggerOutput(const char* prefix, const char* text);
+// Writes one log line (its prefix and text, without a line end) to the debugger output of the
+// platform (nothing where there is none).
+void WriteToDebuggerOutput(const char* line);
 
 }  // namespace firebase
 

@@ -3,6 +3,6 @@
 namespace firebase {
 
 // POSIX has no debugger output stream; standard output carries the process log alone.
-void WriteToDebuggerOutput(const char*, const char*) {}
+void WriteToDebuggerOutput(const char*) {}
 
 }  // namespace firebase

@@ -1,6 +1,7 @@
 #ifndef FIREBASE_BRIDGE_LOG_LOG_CAPTURE_H_
 #define FIREBASE_BRIDGE_LOG_LOG_CAPTURE_H_
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ class LogCapture {
   LogCapture& operator=(const LogCapture&) = delete;
 
   std::vector<std::string> Lines() const;
+
+  // The stream that takes the log meanwhile, for tests that write to it beside the log.
+  std::FILE* stream() const { return file_.get(); }
 
  private:
   win32::UniqueFile file_;

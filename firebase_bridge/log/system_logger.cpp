@@ -1,5 +1,6 @@
 #include "firebase_bridge/log/system_logger.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +11,8 @@ namespace {
 
 // 510 characters of text and the terminator.
 constexpr size_t kLineBufferSize = 511;
+// The longest prefix: "VERBOSE: " and "WARNING: ".
+constexpr size_t kLongestPrefix = 9;
 
 // Writes the escaped form of one character that could end or disturb a line (a C0 control
 // character, DEL, a C1 control character or a Unicode line or paragraph separator) that
@@ -44,11 +47,12 @@ size_t EscapeControl(const char* text, char (&escaped)[8]) {
   return 0;
 }
 
-// Copies `text` into `line` with every character that could end or disturb the line shown
+// Copies `text` to `out` with every character that could end or disturb the line shown
 // escaped, so that outside text inside a line (a name, a path, a parser's message) can
 // neither break it nor forge another. Everything else, UTF-8 text included, stays as it is.
-// The copy stops before an escape that would not fit whole.
-void EscapeLine(const char* text, char (&line)[kLineBufferSize]) {
+// At most kLineBufferSize - 1 bytes are written and then a terminator; the copy stops before
+// an escape that would not fit whole. Returns the number of bytes before the terminator.
+size_t EscapeText(const char* text, char* out) {
   size_t length = 0;
   while (*text != '\0') {
     // Most of a line is printable ASCII or UTF-8 that no escape starts with (every byte but
@@ -56,23 +60,24 @@ void EscapeLine(const char* text, char (&line)[kLineBufferSize]) {
     const auto byte = static_cast<unsigned char>(*text);
     if (byte >= 0x20 && byte != 0x7F && byte != 0xC2 && byte != 0xE2) {
       if (length + 1 >= kLineBufferSize) break;
-      line[length++] = *text++;
+      out[length++] = *text++;
       continue;
     }
     char escaped[8];
     const size_t consumed = EscapeControl(text, escaped);
     if (consumed == 0) {
       if (length + 1 >= kLineBufferSize) break;
-      line[length++] = *text++;
+      out[length++] = *text++;
       continue;
     }
     const size_t size = std::strlen(escaped);
     if (length + size >= kLineBufferSize) break;
-    std::memcpy(line + length, escaped, size);
+    std::memcpy(out + length, escaped, size);
     length += size;
     text += consumed;
   }
-  line[length] = '\0';
+  out[length] = '\0';
+  return length;
 }
 
 }  // namespace
@@ -113,11 +118,15 @@ void SystemLogger::LogV(LogLevel level, const char* format, va_list args) {
   char text[kLineBufferSize];
   // vsnprintf cuts longer text and always terminates it.
   if (std::vsnprintf(text, sizeof(text), format, args) < 0) text[0] = '\0';
-  // The formats themselves hold no line breaks, so escaping the whole line touches only the
-  // text passed in.
-  char line[kLineBufferSize];
-  EscapeLine(text, line);
-  Write(level, line);
+  // The whole line in one buffer: the prefix, the text, and room for the line end and the
+  // terminator. The formats themselves hold no line breaks, so escaping the whole text
+  // touches only the text passed in.
+  char line[kLongestPrefix + kLineBufferSize + 1];
+  const char* prefix = Prefix(level);
+  const size_t prefix_size = std::strlen(prefix);
+  std::copy_n(prefix, prefix_size, line);
+  const size_t size = prefix_size + EscapeText(text, line + prefix_size);
+  Write(level, line, size);
 }
 
 void SystemLogger::SetOutputForTesting(std::FILE* stream) {
@@ -125,14 +134,17 @@ void SystemLogger::SetOutputForTesting(std::FILE* stream) {
   output_ = stream;
 }
 
-void SystemLogger::Write(LogLevel level, const char* text) {
+void SystemLogger::Write(LogLevel level, char* line, size_t size) {
   std::lock_guard<std::recursive_mutex> hold(lock_);
   std::FILE* out = output_ != nullptr ? output_ : stdout;
-  std::fputs(Prefix(level), out);
-  std::fputs(text, out);
-  std::fputc('\n', out);
+  // The line and its end in one call: a stream takes its own lock for each call, so another
+  // writer of the same stream (the peer's transcript, a plugin) lands before or after the
+  // line, never inside it.
+  line[size] = '\n';
+  std::fwrite(line, 1, size + 1, out);
   std::fflush(out);
-  WriteToDebuggerOutput(Prefix(level), text);
+  line[size] = '\0';
+  WriteToDebuggerOutput(line);
   if (level == kLogLevelAssert) std::abort();
 }
 

@@ -10,8 +10,8 @@
 namespace firebase {
 
 // The process log. Every line at or above kLogThreshold is formatted printf-style (cut to
-// 510 characters) and written to standard output as "<PREFIX>: <text>\n" and to the
-// debugger output without the line end. An ASSERT line ends the process once written.
+// 510 characters) and written to standard output as "<PREFIX>: <text>\n", in one write, and
+// to the debugger output without the line end. An ASSERT line ends the process once written.
 // Outside text must always be an argument of a fixed format, never the format itself.
 class SystemLogger {
  public:
@@ -31,7 +31,9 @@ class SystemLogger {
  private:
   SystemLogger() = default;
 
-  void Write(LogLevel level, const char* text);
+  // Writes `size` bytes of `line` (the prefix and the text) as one line; `line` must have
+  // room for one byte more, which holds the line end meanwhile.
+  void Write(LogLevel level, char* line, size_t size);
 
   // Serialises whole lines across threads; recursive so that a line written while another
   // is being written on the same thread (a failing stream's report) cannot deadlock.

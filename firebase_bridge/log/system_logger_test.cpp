@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <future>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "firebase_bridge/log/log_assert.h"
 #include "firebase_bridge/log/log_capture.h"
@@ -95,6 +99,53 @@ TEST(SystemLoggerTest, EscapesCountTowardTheCutAndAreNeverSplit) {
     SystemLogger::Instance().Log(kLogLevelInfo, "%s", c.text.c_str());
     EXPECT_THAT(capture.Lines(), ElementsAre("INFO: " + c.written));
   }
+}
+
+// Another writer of the same stream (the peer's transcript, a plugin) writes whole lines of
+// its own while lines are logged: every line of either arrives whole, each writer's in order.
+TEST(SystemLoggerTest, LinesStayWholeBesideAnotherWriterOfTheStream) {
+  constexpr int kLines = 3000;
+  LogCapture capture;
+  std::FILE* stream = capture.stream();
+  ASSERT_NE(stream, nullptr);
+  std::promise<void> go;
+  std::shared_future<void> started = go.get_future().share();
+  std::thread other([stream, started] {
+    started.wait();
+    for (int i = 0; i < kLines; ++i) {
+      const std::string line = "peer: reply tilborn/test " + std::to_string(i) + "\n";
+      std::fputs(line.c_str(), stream);
+    }
+  });
+  go.set_value();
+  for (int i = 0; i < kLines; ++i) {
+    SystemLogger::Instance().Log(kLogLevelError, "Unable to open '%d' for writing.", i);
+  }
+  other.join();
+
+  // A line broken by the other writer shows up here, cut where the other's line came in.
+  std::vector<std::string> logged;
+  std::vector<std::string> written;
+  std::vector<std::string> neither;
+  for (const std::string& line : capture.Lines()) {
+    if (line.compare(0, 7, "ERROR: ") == 0) {
+      logged.push_back(line);
+    } else if (line.compare(0, 6, "peer: ") == 0) {
+      written.push_back(line);
+    } else {
+      neither.push_back(line);
+    }
+  }
+  EXPECT_THAT(neither, IsEmpty());
+  std::vector<std::string> expected_logged;
+  std::vector<std::string> expected_written;
+  for (int i = 0; i < kLines; ++i) {
+    expected_logged.push_back("ERROR: Unable to open '" + std::to_string(i) + "' for writing.");
+    expected_written.push_back("peer: reply tilborn/test " + std::to_string(i));
+  }
+  // Compared whole rather than printed: thousands of lines would bury the broken ones above.
+  EXPECT_TRUE(logged == expected_logged);
+  EXPECT_TRUE(written == expected_written);
 }
 
 TEST(LoggerTest, PassesLinesToTheProcessLogUnderTheSameThreshold) {

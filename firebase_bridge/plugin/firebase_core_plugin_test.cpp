@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "firebase_bridge/app/app_registry.h"
@@ -13,7 +14,12 @@
 #include "firebase_bridge/channel/channel_bytes.h"
 #include "firebase_bridge/config/scoped_working_directory.h"
 #include "firebase_bridge/heartbeat/app_data_directory.h"
+#include "firebase_bridge/heartbeat/date_provider.h"
+#include "firebase_bridge/heartbeat/heartbeat_store.h"
+#include "firebase_bridge/heartbeat/heartbeat_test_files.h"
+#include "firebase_bridge/heartbeat/heartbeat_worker.h"
 #include "firebase_bridge/heartbeat/temp_folder.h"
+#include "firebase_bridge/log/log_capture.h"
 #include "firebase_bridge/plugin/firebase_plugin_table.h"
 #include "flutter/hex_bytes.h"
 #include "flutter/recording_messenger.h"
@@ -153,6 +159,34 @@ TEST_F(FirebaseCorePluginTest, InitializeAppTwiceDescribesTheFirstApp) {
   EXPECT_EQ(InitializeApp("a", OptionsRecordBytes("other", "other", "other", "other")), expected);
   EXPECT_EQ(apps_->FindApp("a")->options().api_key, "key");
   EXPECT_EQ(apps_->ListApps().size(), 1u);
+}
+
+// A process out of threads: the app's heartbeat worker cannot start one.
+void RefuseThread(std::function<void()>) {
+  throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                          "thread");
+}
+
+TEST_F(FirebaseCorePluginTest, InitializeAppWithoutAHeartbeatThreadIsAnsweredAsUsual) {
+  firebase::heartbeat::ScopedThreadStarterForTesting refuse(&RefuseThread);
+  firebase::LogCapture capture;
+  std::vector<uint8_t> options = OptionsRecordBytes("key", "app", "sender", "project");
+  EXPECT_EQ(InitializeApp("a", options), ToHex(ListBytes({ResponseBytes("a", options)})));
+  ASSERT_NE(apps_->FindApp("a"), nullptr);
+
+  // One line says so, and the record is made all the same, on the thread that created the app.
+  const std::string file = heartbeat_base_.utf8() + "/firebase-heartbeat/heartbeats-a";
+  const std::string reason =
+      std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "thread")
+          .what();
+  EXPECT_THAT(capture.Lines(),
+              ElementsAre("ERROR: Unable to start the heartbeat thread for '" + file +
+                          "': " + reason + ". Recording on the calling thread instead."));
+  const std::vector<uint8_t> bytes =
+      firebase::heartbeat::ReadFileBytes(std::filesystem::u8path(file));
+  firebase::heartbeat::StoredHeartbeats stored;
+  ASSERT_TRUE(firebase::heartbeat::HeartbeatStore::Parse(bytes.data(), bytes.size(), stored));
+  EXPECT_EQ(stored.last_recorded_date, firebase::heartbeat::DateProviderImpl().GetCurrentDate());
 }
 
 TEST_F(FirebaseCorePluginTest, NulCutsNamesAndValuesOnTheirWayIntoTheRuntime) {

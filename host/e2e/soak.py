@@ -8,13 +8,17 @@ mix a busy Dart side could send: apps created under many names (each name again 
 the app settings, delete, the app list, the options from the configuration file, undecodable
 and malformed messages, and calls of the stand-in plugins; every send is followed by the
 `expect` of its reply. process_probe samples the process's private memory, open handles,
-threads, GDI and USER objects every ten seconds from outside. The run ends with one line
+threads, GDI and USER objects every ten seconds: from outside where the system gives the
+figure, and GDI and USER objects counted inside the process where it does not (under Wine,
+whose GetGuiResources answers 0). The run ends with one line
 
-  soak: <minutes> min, <requests> requests, all answered, memory +<MB/h>, handles +<n/h>,
-  GDI objects +<n/h>, USER objects +<n/h>, threads max <n>
+  soak: <minutes> min, <requests> requests, all answered, memory +<MB/h>,
+  handles +<n/h> (<how counted>), GDI objects +<n/h> (<how counted>),
+  USER objects +<n/h> (<how counted>), threads max <n>
 
-(one line; a figure the system cannot give, as GDI and USER objects under Wine, reads
-"<figure> not counted here" instead) and fails (exit status 1) when a request went unanswered,
+(one line; <how counted> is "by the system" or "inside the process", and a figure that could
+not be counted reads "<figure> not counted here" instead) and fails (exit status 1) when a
+request went unanswered,
 a reply differed from its `expect`, the program did not end by itself with 0, or memory,
 handles, GDI or USER objects kept growing after the first minutes (least-squares slope of the
 later samples above the limits below). The script, transcript, standard error and samples are
@@ -183,12 +187,19 @@ def count(text):
     return None if text == "-" else int(text)
 
 
+# How the probe counts, by its word in the "counting" line, as the soak line says it.
+COUNTED_BY = {"system": "by the system", "process": "inside the process"}
+
+
 class Samples:
     """The probe's lines: (minutes since the first sample, private MB, handles, threads, GDI
-    objects, USER objects), each count None where the system gives none."""
+    objects, USER objects), each count None where the probe could not count it, and how it
+    counts each of handles, GDI and USER objects (`counted`: "handles", "gdi", "user" to the
+    probe's word)."""
 
     def __init__(self, stream, path):
         self.rows = []
+        self.counted = {}
         self.thread = threading.Thread(target=self._read, args=(stream, path), daemon=True)
         self.thread.start()
 
@@ -196,6 +207,10 @@ class Samples:
         with open(path, "w") as kept:
             for raw in stream:
                 parts = raw.decode("ascii", "replace").split()
+                if len(parts) == 7 and parts[0] == "counting":
+                    self.counted = dict(zip(parts[1::2], parts[2::2]))
+                    kept.write(" ".join(parts) + "\n")
+                    continue
                 if len(parts) != 7 or parts[0] != "sample":
                     continue
                 milliseconds, private, handles, threads, gdi, user = parts[1:]
@@ -226,30 +241,35 @@ def warm_up_minutes(minutes):
     return min(5, max(1, minutes // 5))
 
 
-# The counts judged for growth: (name in the soak line, index in a sample row).
-COUNTS = [("handles", 2), ("GDI objects", 4), ("USER objects", 5)]
+# The counts judged for growth: (name in the soak line, index in a sample row, the probe's
+# name in its "counting" line).
+COUNTS = [("handles", 2, "handles"), ("GDI objects", 4, "gdi"), ("USER objects", 5, "user")]
 
 
-def judge_growth(rows, warm_up):
+def judge_growth(rows, warm_up, counted):
     """The growth after `warm_up` minutes of sample rows: (figures for the soak line,
-    problems). A count that some sample lacks is reported as not counted, never judged."""
+    problems, names of what was judged). `counted` is Samples.counted, how the probe counted.
+    A count that some sample lacks is reported as not counted, never judged."""
     later = [row for row in rows if row[0] >= warm_up]
     problems = []
     if len(later) < 2:
         problems.append("%d samples after the %d-minute warm-up" % (len(later), warm_up))
     memory = slope_per_hour([(row[0], row[1]) for row in later])
     figures = ["memory %+.1f MB/h" % memory]
+    judged = ["memory"]
     if memory > MEMORY_LIMIT_MB_PER_HOUR:
         problems.append("memory keeps growing (limit +%.1f MB/h)" % MEMORY_LIMIT_MB_PER_HOUR)
-    for name, index in COUNTS:
-        if not later or any(row[index] is None for row in later):
+    for name, index, probe_name in COUNTS:
+        how = COUNTED_BY.get(counted.get(probe_name))
+        if not later or not how or any(row[index] is None for row in later):
             figures.append("%s not counted here" % name)
             continue
         growth = slope_per_hour([(row[0], row[index]) for row in later])
-        figures.append("%s %+.0f/h" % (name, growth))
+        figures.append("%s %+.0f/h (%s)" % (name, growth, how))
+        judged.append(name)
         if growth > COUNT_LIMIT_PER_HOUR:
             problems.append("%s keep growing (limit +%d/h)" % (name, COUNT_LIMIT_PER_HOUR))
-    return figures, problems
+    return figures, problems, judged
 
 
 def main():
@@ -302,7 +322,7 @@ def main():
     finally:
         sandbox.close()
 
-    figures, growth_problems = judge_growth(samples.rows, warm_up)
+    figures, growth_problems, judged = judge_growth(samples.rows, warm_up, samples.counted)
     threads = max((row[3] for row in samples.rows), default=0)
     unanswered = script.requests - transcript.replies
     problems = []
@@ -322,6 +342,9 @@ def main():
     if problems:
         print("soak: FAIL: " + "; ".join(problems) + " (details in %s)" % out)
         return 1
+    unjudged = [name for name, _, _ in COUNTS if name not in judged]
+    print("soak: pass: every request answered as expected; %s did not keep growing%s" %
+          (", ".join(judged), "; not counted: " + ", ".join(unjudged) if unjudged else ""))
     return 0
 
 
