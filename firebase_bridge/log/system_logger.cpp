@@ -10,6 +10,8 @@ namespace {
 
 // 510 characters of text and the terminator.
 constexpr size_t kLineBufferSize = 511;
+// The longest prefix, "WARNING: " and "VERBOSE: ".
+constexpr size_t kLongestPrefix = 9;
 
 // Writes the escaped form of one character that could end or disturb a line (a C0 control
 // character, DEL, a C1 control character or a Unicode line or paragraph separator) that
@@ -47,8 +49,9 @@ size_t EscapeControl(const char* text, char (&escaped)[8]) {
 // Copies `text` into `line` with every character that could end or disturb the line shown
 // escaped, so that outside text inside a line (a name, a path, a parser's message) can
 // neither break it nor forge another. Everything else, UTF-8 text included, stays as it is.
-// The copy stops before an escape that would not fit whole.
-void EscapeLine(const char* text, char (&line)[kLineBufferSize]) {
+// The copy, at most kLineBufferSize bytes with its terminator, stops before an escape that
+// would not fit whole. Returns its length.
+size_t EscapeLine(const char* text, char* line) {
   size_t length = 0;
   while (*text != '\0') {
     // Most of a line is printable ASCII or UTF-8 that no escape starts with (every byte but
@@ -73,6 +76,7 @@ void EscapeLine(const char* text, char (&line)[kLineBufferSize]) {
     text += consumed;
   }
   line[length] = '\0';
+  return length;
 }
 
 }  // namespace
@@ -113,11 +117,15 @@ void SystemLogger::LogV(LogLevel level, const char* format, va_list args) {
   char text[kLineBufferSize];
   // vsnprintf cuts longer text and always terminates it.
   if (std::vsnprintf(text, sizeof(text), format, args) < 0) text[0] = '\0';
-  // The formats themselves hold no line breaks, so escaping the whole line touches only the
-  // text passed in.
-  char line[kLineBufferSize];
-  EscapeLine(text, line);
-  Write(level, line);
+  // The line as it is written: the prefix, then the text escaped (the formats themselves hold
+  // no line breaks, so escaping the whole text touches only the text passed in), with room
+  // for the line end.
+  const char* prefix = Prefix(level);
+  const size_t prefix_length = std::strlen(prefix);
+  char line[kLongestPrefix + kLineBufferSize + 1];
+  std::memcpy(line, prefix, prefix_length);
+  const size_t length = prefix_length + EscapeLine(text, line + prefix_length);
+  Write(level, line, prefix_length, length);
 }
 
 void SystemLogger::SetOutputForTesting(std::FILE* stream) {
@@ -125,14 +133,15 @@ void SystemLogger::SetOutputForTesting(std::FILE* stream) {
   output_ = stream;
 }
 
-void SystemLogger::Write(LogLevel level, const char* text) {
+void SystemLogger::Write(LogLevel level, char* line, size_t prefix_length, size_t length) {
   std::lock_guard<std::recursive_mutex> hold(lock_);
   std::FILE* out = output_ != nullptr ? output_ : stdout;
-  std::fputs(Prefix(level), out);
-  std::fputs(text, out);
-  std::fputc('\n', out);
+  // One write for the whole line, its end included: every call takes the stream's own lock.
+  line[length] = '\n';
+  std::fwrite(line, 1, length + 1, out);
   std::fflush(out);
-  WriteToDebuggerOutput(Prefix(level), text);
+  line[length] = '\0';
+  WriteToDebuggerOutput(Prefix(level), line + prefix_length);
   if (level == kLogLevelAssert) std::abort();
 }
 

@@ -2,6 +2,7 @@
 #define FIREBASE_BRIDGE_LOG_SYSTEM_LOGGER_H_
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <mutex>
 
@@ -31,7 +32,9 @@ class SystemLogger {
  private:
   SystemLogger() = default;
 
-  void Write(LogLevel level, const char* text);
+  // Writes `line`, its prefix (`prefix_length` bytes) and text, `length` bytes in all with room
+  // for one byte more, to both outputs.
+  void Write(LogLevel level, char* line, size_t prefix_length, size_t length);
 
   // Serialises whole lines across threads; recursive so that a line written while another
   // is being written on the same thread (a failing stream's report) cannot deadlock.

@@ -66,8 +66,9 @@ void FirebaseCorePlugin::InitializeApp(
     const std::string& app_name, const CoreFirebaseOptions& initialize_app_request,
     std::function<void(ErrorOr<CoreInitializeResponse> reply)> result) {
   // The runtime takes the name as NUL-terminated text, like the option values.
-  firebase::App* app =
-      runtime_.apps->CreateApp(ToAppOptions(initialize_app_request), std::string(app_name.c_str()));
+  firebase::App* app = runtime_.apps->CreateApp(
+      [&initialize_app_request] { return ToAppOptions(initialize_app_request); },
+      std::string(app_name.c_str()));
   if (app == nullptr) {
     result(FlutterError(kInvalidOptionsCode, kInvalidOptionsMessage));
     return;
