@@ -84,8 +84,10 @@ void FirebaseCorePlugin::InitializeCore(
     for (const auto& entry : TablePlugins()) entry.second->OnCoreInitializedAgain();
   }
   core_initialized_ = true;
+  const std::vector<firebase::App*> listed = runtime_.apps->ListApps();
   flutter::EncodableList apps;
-  for (const firebase::App* app : runtime_.apps->ListApps()) {
+  apps.reserve(listed.size());
+  for (const firebase::App* app : listed) {
     apps.emplace_back(flutter::CustomEncodableValue(DescribeApp(*app)));
   }
   result(std::move(apps));
