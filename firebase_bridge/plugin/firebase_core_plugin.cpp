@@ -1,5 +1,6 @@
 #include "firebase_bridge/plugin/firebase_core_plugin.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -52,13 +53,12 @@ std::vector<std::pair<std::string, FlutterFirebasePlugin*>> FirebaseCorePlugin::
 }
 
 CoreInitializeResponse FirebaseCorePlugin::DescribeApp(const firebase::App& app) const {
-  CoreInitializeResponse response;
+  // The options are made in their place in the record, not moved there.
+  CoreInitializeResponse response{app.name(), FromAppOptions(app.options()), std::nullopt, {}};
   for (const auto& [name, plugin] : TablePlugins()) {
     response.plugin_values[flutter::EncodableValue(name)] =
         flutter::EncodableValue(plugin->PluginValuesForApp(app));
   }
-  response.options = FromAppOptions(app.options());
-  response.name = app.name();
   return response;
 }
 
