@@ -1,5 +1,6 @@
 #include "firebase_bridge/log/system_logger.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -123,7 +124,7 @@ void SystemLogger::LogV(LogLevel level, const char* format, va_list args) {
   const char* prefix = Prefix(level);
   const size_t prefix_length = std::strlen(prefix);
   char line[kLongestPrefix + kLineBufferSize + 1];
-  std::memcpy(line, prefix, prefix_length);
+  std::copy_n(prefix, prefix_length, line);
   const size_t length = prefix_length + EscapeLine(text, line + prefix_length);
   Write(level, line, prefix_length, length);
 }
