@@ -4,6 +4,8 @@
 #include <windows.h>
 // After windows.h, which they need.
 #include <dwmapi.h>
+#include <objbase.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include "standin_plugins/standin_plugins.h"
@@ -27,10 +29,15 @@ inline const void* const kImportedFromEveryModule[] = {
 
 inline const void* volatile last_import_seen = nullptr;
 
-// Reads every entry, so that neither the table nor an import is dropped as unused. The C++
-// runtime is imported by the programs' own strings.
-inline void KeepEveryImport() {
+// What the host does before its window, beside loading the same modules: reads every entry of
+// the table, so that neither the table nor an import is dropped as unused (the C++ runtime is
+// imported by the programs' own strings), initialises COM for the thread and splits the
+// command line into arguments. CoUninitialize ends what this starts.
+inline void StartAsTheHost() {
   for (const void* function : kImportedFromEveryModule) last_import_seen = function;
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  int argument_count = 0;
+  LocalFree(CommandLineToArgvW(GetCommandLineW(), &argument_count));
 }
 
 }  // namespace bundle_imports

@@ -8,9 +8,8 @@
 // and the host, the host's own start. Ends with exit code 0 when its window is closed.
 
 #include <windows.h>
-// After windows.h, which they need.
+// After windows.h, which it needs.
 #include <objbase.h>
-#include <shellapi.h>
 
 #include <string>
 
@@ -18,12 +17,8 @@
 #include "host/e2e/bundle_imports.h"
 
 int APIENTRY wWinMain(HINSTANCE instance, HINSTANCE, wchar_t*, int) {
-  bundle_imports::KeepEveryImport();
   const std::wstring class_name = L"TILBORN_BUNDLE_WINDOW";
-
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  int argument_count = 0;
-  LocalFree(CommandLineToArgvW(GetCommandLineW(), &argument_count));
+  bundle_imports::StartAsTheHost();
 
   bare_window::Extras extras;
   extras.icon = LoadIconW(instance, MAKEINTRESOURCEW(101));

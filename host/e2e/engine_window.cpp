@@ -7,11 +7,8 @@
 // the bridge add. Ends with exit code 0 when its window is closed.
 
 #include <windows.h>
-// After windows.h, which they need.
+// After windows.h, which it needs.
 #include <objbase.h>
-#include <shellapi.h>
-
-#include <string>
 
 #include "flutter/engine_project.h"
 #include "flutter/flutter_view_controller.h"
@@ -19,23 +16,9 @@
 #include "host/e2e/bundle_imports.h"
 
 int APIENTRY wWinMain(HINSTANCE instance, HINSTANCE, wchar_t*, int) {
-  bundle_imports::KeepEveryImport();
-  const std::wstring class_name = L"TILBORN_ENGINE_WINDOW";
-
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  int argument_count = 0;
-  LocalFree(CommandLineToArgvW(GetCommandLineW(), &argument_count));
-
-  WNDCLASSW window_class = {};
-  window_class.lpfnWndProc = bare_window::Procedure;
-  window_class.hInstance = instance;
-  window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(101));
-  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  window_class.lpszClassName = class_name.c_str();
-  RegisterClassW(&window_class);
-  HWND window = CreateWindowExW(0, class_name.c_str(), L"engine", WS_OVERLAPPEDWINDOW, 10, 10, 1180,
-                                700, nullptr, nullptr, instance, nullptr);
+  bundle_imports::StartAsTheHost();
+  HWND window = bare_window::Create(instance, L"TILBORN_ENGINE_WINDOW", L"engine",
+                                    LoadIconW(instance, MAKEINTRESOURCEW(101)));
   if (window == nullptr) return 1;
   RECT client{};
   GetClientRect(window, &client);
@@ -51,11 +34,7 @@ int APIENTRY wWinMain(HINSTANCE instance, HINSTANCE, wchar_t*, int) {
       SetFocus(view);
       controller.engine()->SetNextFrameCallback([window] { ShowWindow(window, SW_SHOWNORMAL); });
       controller.ForceRedraw();
-      MSG message;
-      while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-      }
+      bare_window::RunMessageLoop();
       exit_code = 0;
     }
   }
