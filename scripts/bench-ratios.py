@@ -7,10 +7,15 @@ and, for the measures whose work has a part no change can remove, one line with 
 
     floor <name> <value>
 
+and, for the other sizes of a measure judged at one size (how its cost grows), one reading:
+
+    point <name> <value>
+
 Each value divides a figure by its baseline measured in the same run: the median CPU time of
-two Google Benchmark runs (JSON files written by scripts/bench.sh), a ratio that a benchmark
-took itself by timing the measure and its baseline in turns within every iteration (read from
-its counters, median over the repetitions), or the start-up figures that
+two Google Benchmark runs (JSON files written by scripts/bench.sh; the wall-clock time for a
+benchmark named .../real_time, whose work waits for the disk), a ratio that a benchmark took
+itself by timing the measure and its baseline in turns within every iteration (read from its
+counters, median over the repetitions), or the start-up figures that
 scripts/startup-bench.sh wrote. A measure that was not run shows the value "nan". The paired
 ratios also print how wide the middle half of their iterations lies:
 
@@ -35,9 +40,40 @@ BENCHMARK_RATIOS = [
     ("decode_float64_vs_memcpy", 1.15,
      ("flutter_codec_bench", "Decode/float64_list_1MiB"),
      ("flutter_codec_bench", "baseline_memcpy_1MiB")),
-    ("initialize_app_vs_codec", 2.0,
+    ("initialize_app_vs_codec", 1.5,
      ("firebase_channel_bench", "initialize_app_existing_app"),
      ("firebase_channel_bench", "baseline_decode_encode")),
+    # How the cost grows with the work: the apps a process holds, the size of a configuration
+    # file, the agents of a heartbeat file.
+    ("initialize_app_10000_vs_1_apps", 1.25,
+     ("firebase_channel_bench", "initialize_app_existing_app_10000_apps"),
+     ("firebase_channel_bench", "initialize_app_existing_app")),
+    ("list_apps_10000_vs_encode", 1.5,
+     ("firebase_channel_bench", "list_apps_10000"),
+     ("firebase_channel_bench", "baseline_encode_list_apps_10000")),
+    ("config_load_512k_vs_floor", 1.05,
+     ("config_bench", "load_large_file"),
+     ("config_bench", "floor_read_and_json_parse_large_file")),
+    ("heartbeat_record_100_agents_vs_write", 1.25,
+     ("heartbeat_bench", "record_file_work_100_agents/real_time"),
+     ("heartbeat_bench", "baseline_write_and_rename_100_agents/real_time")),
+]
+
+# The other points of those curves, readings without a goal, printed after the ratios as
+#     point <name> <value>
+POINT_RATIOS = [
+    ("initialize_app_100_vs_1_apps",
+     ("firebase_channel_bench", "initialize_app_existing_app_100_apps"),
+     ("firebase_channel_bench", "initialize_app_existing_app")),
+    ("list_apps_1_vs_encode",
+     ("firebase_channel_bench", "list_apps_1"),
+     ("firebase_channel_bench", "baseline_encode_list_apps_1")),
+    ("list_apps_100_vs_encode",
+     ("firebase_channel_bench", "list_apps_100"),
+     ("firebase_channel_bench", "baseline_encode_list_apps_100")),
+    ("heartbeat_record_3_agents_vs_write",
+     ("heartbeat_bench", "record_file_work_3_agents/real_time"),
+     ("heartbeat_bench", "baseline_write_and_rename_3_agents/real_time")),
 ]
 
 # What a measure cannot go below, as the same kind of ratio: the part of its work that no
@@ -79,6 +115,8 @@ STARTUP_RATIOS = [
     # The host over the bare window run from its bundle: the start-up work of the host's own.
     ("startup_over_floor", 1.02, "startup_over_floor"),
     ("peak_memory", 1.25, "peak_memory"),
+    # The same without the engine's own memory (its drawing): what the host and the bridge add.
+    ("peak_memory_host", 1.12, "peak_memory_host"),
 ]
 
 TIME_UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
@@ -100,7 +138,8 @@ def medians(folder, program):
         if run.get("error_occurred"):
             continue
         name = run.get("run_name", run["name"])
-        found[name] = dict(run, seconds=run["cpu_time"] * TIME_UNITS[run.get("time_unit", "ns")])
+        time = run["real_time" if name.endswith("/real_time") else "cpu_time"]
+        found[name] = dict(run, seconds=time * TIME_UNITS[run.get("time_unit", "ns")])
     return found
 
 
@@ -157,6 +196,8 @@ def main():
         print("floor %s %.2f" % (name, results.ratio(measure, baseline)))
     for name, measure in PAIRED_FLOORS:
         print("floor %s %.2f" % (name, results.counter(*measure)))
+    for name, measure, baseline in POINT_RATIOS:
+        print("point %s %.2f" % (name, results.ratio(measure, baseline)))
     # The middle half of a paired ratio's iterations lies within this width.
     for name, value in spreads:
         print("spread %s %.2f" % (name, value))

@@ -39,6 +39,14 @@ class AppRegistry {
   // fails, leaving no trace), and its heartbeat controller records one heartbeat.
   App* CreateApp(const FirebaseAppOptions& options, const std::string& name);
 
+  // As CreateApp, with the options made by `make_options()` only when no app has the name, so
+  // that a request for an existing app (the one a client repeats) converts no options.
+  template <typename MakeOptions>
+  App* CreateApp(const MakeOptions& make_options, const std::string& name) {
+    if (App* existing = FindApp(name)) return Existing(*existing);
+    return CreateApp(make_options(), name);
+  }
+
   // The app of exactly that name, or null.
   App* FindApp(const std::string& name) const;
 

@@ -2,9 +2,13 @@
 // message goes through the channel handler to the real plugin over a real app registry, and
 // the reply comes back encoded. Beside it, the floor of the same exchange: the request
 // decoded and the reply record built from it and encoded, with nothing else in between.
+// The same request with 100 and 10,000 apps registered, and the initializeCore reply that
+// lists 1, 100 and 10,000 apps beside encoding that very reply value alone, show how the
+// cost grows with the apps a process holds.
 #include <benchmark/benchmark.h>
 
 #include <any>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,8 +32,8 @@
 namespace firebase_core_windows {
 namespace {
 
-// What the Dart side sends for the default app, every identifier given.
-std::vector<uint8_t> TypicalRequest() {
+// What the Dart side sends for an app, the default one unless named, every identifier given.
+std::vector<uint8_t> TypicalRequest(const std::string& name = "[DEFAULT]") {
   std::vector<std::optional<std::string>> entries = {"AIzaSyD-1234567890abcdefghijklmnopqrstu",
                                                      "1:123456789012:web:0123456789abcdef012345",
                                                      "123456789012",
@@ -38,7 +42,7 @@ std::vector<uint8_t> TypicalRequest() {
                                                      "https://tilborn-app.firebaseio.com",
                                                      "tilborn-app.appspot.com"};
   entries.resize(14);
-  return ListBytes({flutter::StringValue("[DEFAULT]"), OptionsRecordBytes(entries)});
+  return ListBytes({flutter::StringValue(name), OptionsRecordBytes(entries)});
 }
 
 void BaselineDecodeEncode(benchmark::State& state) {
@@ -73,29 +77,79 @@ class DirectMessenger : public flutter::BinaryMessenger {
   std::map<std::string, flutter::BinaryMessageHandler> handlers_;
 };
 
-// The app exists before the loop starts; every repeat writes the ERROR line that says the
-// request's options are not applied, into a process log that goes nowhere.
-void InitializeAppForExistingApp(benchmark::State& state) {
-  firebase::heartbeat::TempFolder folder;
-  firebase::heartbeat::ScopedAppDataBaseOverride app_data(folder.utf8());
-  firebase::DiscardedLog discarded;
-  firebase::LibraryRegistry libraries;
-  FirebasePluginTable table;
-  firebase::AppRegistry apps(libraries);
-  DirectMessenger messenger;
-  std::unique_ptr<flutter::Plugin> plugin;
-  FirebaseCorePlugin::Register(
-      &messenger, [&plugin](std::unique_ptr<flutter::Plugin> owned) { plugin = std::move(owned); },
-      {&apps, &libraries, &table});
-  const flutter::BinaryMessageHandler& handler =
-      messenger.handler(FirebaseCoreHostApi::kInitializeAppChannel);
-  const std::vector<uint8_t> request = TypicalRequest();
-  std::vector<uint8_t> first_reply;
-  handler(request.data(), request.size(), [&first_reply](const uint8_t* reply, size_t size) {
-    first_reply.assign(reply, reply + size);
-  });
-  if (apps.ListApps().size() != 1) state.SkipWithError("the app was not created");
+// The base folder of every benchmark's heartbeat files, made before any registry and removed
+// after the last one.
+class HeartbeatBase {
+ public:
+  static void Ensure() { static HeartbeatBase base; }
 
+ private:
+  HeartbeatBase() = default;
+  firebase::heartbeat::TempFolder folder_;
+  firebase::heartbeat::ScopedAppDataBaseOverride app_data_{folder_.utf8()};
+};
+
+// The plugin over a registry of `count` apps: the default app, which the requests name, and
+// `count - 1` others. Made once for the program and kept, since 10,000 creations (each with
+// its heartbeat record) are too many to repeat for every run of a benchmark.
+class RegisteredApps {
+ public:
+  static RegisteredApps& WithCount(int count) {
+    static std::map<int, std::unique_ptr<RegisteredApps>> made;
+    std::unique_ptr<RegisteredApps>& apps = made[count];
+    if (!apps) apps.reset(new RegisteredApps(count));
+    return *apps;
+  }
+
+  // Answers `request` on `channel` with the reply's bytes.
+  std::vector<uint8_t> Answer(const char* channel, const std::vector<uint8_t>& request) {
+    std::vector<uint8_t> reply;
+    messenger_.handler(channel)(
+        request.data(), request.size(),
+        [&reply](const uint8_t* bytes, size_t size) { reply.assign(bytes, bytes + size); });
+    return reply;
+  }
+
+  const flutter::BinaryMessageHandler& handler(const char* channel) {
+    return messenger_.handler(channel);
+  }
+  size_t count() const { return apps_.ListApps().size(); }
+
+ private:
+  explicit RegisteredApps(int count) {
+    HeartbeatBase::Ensure();
+    FirebaseCorePlugin::Register(
+        &messenger_, [this](std::unique_ptr<flutter::Plugin> owned) { plugin_ = std::move(owned); },
+        {&apps_, &libraries_, &table_});
+    Answer(FirebaseCoreHostApi::kInitializeAppChannel, TypicalRequest());
+    for (int i = 1; i < count; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof(name), "app-%05d", i);
+      Answer(FirebaseCoreHostApi::kInitializeAppChannel, TypicalRequest(name));
+    }
+    // Every heartbeat record done, so that no worker runs beside the measure.
+    for (firebase::App* app : apps_.ListApps())
+      app->heartbeat_controller()->WaitUntilIdleForTesting();
+  }
+
+  firebase::LibraryRegistry libraries_;
+  FirebasePluginTable table_;
+  firebase::AppRegistry apps_{libraries_};
+  DirectMessenger messenger_;
+  std::unique_ptr<flutter::Plugin> plugin_;
+};
+
+// Every repeat writes the ERROR line that says the request's options are not applied, into a
+// process log that goes nowhere.
+void InitializeAppAmong(benchmark::State& state, int count) {
+  firebase::DiscardedLog discarded;
+  RegisteredApps& apps = RegisteredApps::WithCount(count);
+  if (apps.count() != static_cast<size_t>(count)) state.SkipWithError("the apps were not created");
+  const std::vector<uint8_t> request = TypicalRequest();
+  const std::vector<uint8_t> first_reply =
+      apps.Answer(FirebaseCoreHostApi::kInitializeAppChannel, request);
+  const flutter::BinaryMessageHandler& handler =
+      apps.handler(FirebaseCoreHostApi::kInitializeAppChannel);
   bool same_reply = true;
   flutter::BinaryReply reply = [&first_reply, &same_reply](const uint8_t* bytes, size_t size) {
     same_reply = same_reply && size == first_reply.size();
@@ -103,8 +157,66 @@ void InitializeAppForExistingApp(benchmark::State& state) {
   };
   for (auto _ : state) handler(request.data(), request.size(), reply);
   if (!same_reply) state.SkipWithError("the existing app was described differently");
+  state.counters["apps"] = count;
 }
-BENCHMARK(InitializeAppForExistingApp)->Name("initialize_app_existing_app");
+void BM_InitializeAppAmong1(benchmark::State& state) { InitializeAppAmong(state, 1); }
+void BM_InitializeAppAmong100(benchmark::State& state) { InitializeAppAmong(state, 100); }
+void BM_InitializeAppAmong10000(benchmark::State& state) { InitializeAppAmong(state, 10000); }
+BENCHMARK(BM_InitializeAppAmong1)->Name("initialize_app_existing_app");
+BENCHMARK(BM_InitializeAppAmong100)->Name("initialize_app_existing_app_100_apps");
+BENCHMARK(BM_InitializeAppAmong10000)->Name("initialize_app_existing_app_10000_apps");
+
+// initializeCore, whose reply describes every app: the plugin lists the registry and builds
+// one description per app, and the reply is encoded.
+void ListAppsOf(benchmark::State& state, int count) {
+  firebase::DiscardedLog discarded;
+  RegisteredApps& apps = RegisteredApps::WithCount(count);
+  const std::vector<uint8_t> request = ListBytes({});
+  const flutter::BinaryMessageHandler& handler =
+      apps.handler(FirebaseCoreHostApi::kInitializeCoreChannel);
+  size_t reply_size = 0;
+  flutter::BinaryReply reply = [&reply_size](const uint8_t* bytes, size_t size) {
+    reply_size = size;
+    benchmark::DoNotOptimize(bytes);
+  };
+  for (auto _ : state) handler(request.data(), request.size(), reply);
+  state.counters["apps"] = count;
+  state.counters["reply_bytes"] = static_cast<double>(reply_size);
+}
+
+// The floor of that reply: the very value it encodes (decoded from the reply once, before the
+// loop) encoded, with nothing listed or built.
+void EncodeListedApps(benchmark::State& state, int count) {
+  firebase::DiscardedLog discarded;
+  RegisteredApps& apps = RegisteredApps::WithCount(count);
+  const flutter::StandardMessageCodec& codec = FirebaseCoreHostApi::GetCodec();
+  const std::vector<uint8_t> reply =
+      apps.Answer(FirebaseCoreHostApi::kInitializeCoreChannel, ListBytes({}));
+  const std::unique_ptr<flutter::EncodableValue> value = codec.DecodeMessage(reply);
+  if (!value || *codec.EncodeMessage(*value) != reply) {
+    state.SkipWithError("the reply does not encode back to its bytes");
+    return;
+  }
+  for (auto _ : state) {
+    auto bytes = codec.EncodeMessage(*value);
+    benchmark::DoNotOptimize(bytes->data());
+  }
+  state.counters["apps"] = count;
+}
+void BM_ListApps1(benchmark::State& state) { ListAppsOf(state, 1); }
+void BM_ListApps100(benchmark::State& state) { ListAppsOf(state, 100); }
+void BM_ListApps10000(benchmark::State& state) { ListAppsOf(state, 10000); }
+void BM_EncodeListed1(benchmark::State& state) { EncodeListedApps(state, 1); }
+void BM_EncodeListed100(benchmark::State& state) { EncodeListedApps(state, 100); }
+void BM_EncodeListed10000(benchmark::State& state) { EncodeListedApps(state, 10000); }
+BENCHMARK(BM_ListApps1)->Name("list_apps_1");
+BENCHMARK(BM_ListApps100)->Name("list_apps_100");
+BENCHMARK(BM_ListApps10000)->Name("list_apps_10000")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodeListed1)->Name("baseline_encode_list_apps_1");
+BENCHMARK(BM_EncodeListed100)->Name("baseline_encode_list_apps_100");
+BENCHMARK(BM_EncodeListed10000)
+    ->Name("baseline_encode_list_apps_10000")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace firebase_core_windows

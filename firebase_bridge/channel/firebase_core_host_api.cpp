@@ -21,7 +21,9 @@ const char FirebaseCoreHostApi::kOptionsFromResourceChannel[] =
 namespace {
 
 // The envelope of an operation's result: [value] or the error's three entries. The result is
-// moved in, so that a description, or a list of them, is not copied on its way out.
+// moved in, so that a description, or a list of them, is not copied on its way out; the
+// result functions below take it by reference for the same reason, moving it no more than
+// the envelope does.
 template <typename T>
 flutter::EncodableValue Envelope(ErrorOr<T>&& result) {
   if (result.has_error()) return WrapError(result.error());
@@ -48,20 +50,20 @@ void HandleInitializeApp(FirebaseCoreHostApi& api, RequestHandler& request) {
     return;
   }
   api.InitializeApp(*app_name, *options,
-                    [reply = request.Reply()](ErrorOr<CoreInitializeResponse> result) {
+                    [reply = request.Reply()](ErrorOr<CoreInitializeResponse>&& result) {
                       reply(RecordEnvelope(std::move(result)));
                     });
 }
 
 // The two requests without arguments take any decodable message, null included.
 void HandleInitializeCore(FirebaseCoreHostApi& api, RequestHandler& request) {
-  api.InitializeCore([reply = request.Reply()](ErrorOr<flutter::EncodableList> result) {
+  api.InitializeCore([reply = request.Reply()](ErrorOr<flutter::EncodableList>&& result) {
     reply(Envelope(std::move(result)));
   });
 }
 
 void HandleOptionsFromResource(FirebaseCoreHostApi& api, RequestHandler& request) {
-  api.OptionsFromResource([reply = request.Reply()](ErrorOr<CoreFirebaseOptions> result) {
+  api.OptionsFromResource([reply = request.Reply()](ErrorOr<CoreFirebaseOptions>&& result) {
     reply(RecordEnvelope(std::move(result)));
   });
 }

@@ -15,7 +15,7 @@ constexpr char kAppNameNull[] = "app_name_arg unexpectedly null.";
 
 RequestHandler::RequestHandler(const flutter::EncodableValue& message,
                                const flutter::MessageReply<flutter::EncodableValue>& reply)
-    : message_(message), reply_(reply), answered_(std::make_shared<bool>(false)) {}
+    : message_(message), answer_(std::make_shared<Answer>(Answer{reply})) {}
 
 void RequestHandler::Run(const flutter::EncodableValue& message,
                          const flutter::MessageReply<flutter::EncodableValue>& reply,
@@ -78,12 +78,10 @@ const flutter::EncodableValue* RequestHandler::SecondArgument(const char* null_t
 
 void RequestHandler::Fail(const std::string& text) { Reply()(WrapError(text)); }
 
-std::function<void(const flutter::EncodableValue& envelope)> RequestHandler::Reply() const {
-  return [reply = reply_, answered = answered_](const flutter::EncodableValue& envelope) {
-    if (*answered) return;
-    *answered = true;
-    reply(envelope);
-  };
+void RequestHandler::OnceReply::operator()(const flutter::EncodableValue& envelope) const {
+  if (answer_->given) return;
+  answer_->given = true;
+  answer_->reply(envelope);
 }
 
 }  // namespace firebase_core_windows

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "flutter/basic_message_channel.h"
@@ -58,17 +59,34 @@ class RequestHandler {
   static constexpr char kInvalidVectorSubscript[] = "invalid vector subscript";
   static constexpr char kBadAnyCast[] = "Bad any_cast";
 
-  // The reply for the operation: sends `value` (an envelope) unless a reply was sent.
-  std::function<void(const flutter::EncodableValue& envelope)> Reply() const;
+  // What every reply of one request shares: the channel's reply and whether it was given.
+  struct Answer {
+    flutter::MessageReply<flutter::EncodableValue> reply;
+    bool given = false;
+  };
+
+  // A reply for the operation, which may outlive the handler: sends `envelope` unless a reply
+  // was sent. It holds nothing but the shared answer, so an operation's result function that
+  // captures it is one allocation.
+  class OnceReply {
+   public:
+    explicit OnceReply(std::shared_ptr<Answer> answer) : answer_(std::move(answer)) {}
+    void operator()(const flutter::EncodableValue& envelope) const;
+
+   private:
+    std::shared_ptr<Answer> answer_;
+  };
+
+  // The reply for the operation.
+  OnceReply Reply() const { return OnceReply(answer_); }
 
  private:
   RequestHandler(const flutter::EncodableValue& message,
                  const flutter::MessageReply<flutter::EncodableValue>& reply);
 
   const flutter::EncodableValue& message_;
-  flutter::MessageReply<flutter::EncodableValue> reply_;
-  // Shared with every reply handed to the operation, which may outlive the handler.
-  std::shared_ptr<bool> answered_;
+  // Shared with every reply handed to the operation.
+  std::shared_ptr<Answer> answer_;
 };
 
 }  // namespace firebase_core_windows

@@ -231,19 +231,29 @@ const std::vector<ConfigText>& LargeText() {
   return files;
 }
 
-void BM_LoadLargeFile(benchmark::State& state) {
-  BenchFolder folder;
-  const std::filesystem::path path = folder.path() / "google-services-desktop.json";
-  std::ofstream(path, std::ios::binary) << LargeText()[0].text;
-  LoadFiles(state, {{path.string(), LargeText()[0].text}});
+// The large text as a file of its own, written once for the program and removed at its end.
+const std::vector<ConfigText>& LargeFile() {
+  static const BenchFolder folder;
+  static const std::vector<ConfigText> files = [] {
+    const std::filesystem::path path = folder.path() / "google-services-desktop.json";
+    std::ofstream(path, std::ios::binary) << LargeText()[0].text;
+    return std::vector<ConfigText>{{path.string(), LargeText()[0].text}};
+  }();
+  return files;
 }
+
+void BM_LoadLargeFile(benchmark::State& state) { LoadFiles(state, LargeFile()); }
 void BM_SchemaAndJsonLargeFile(benchmark::State& state) { ParseSchemaAndJson(state, LargeText()); }
 void BM_JsonLargeFile(benchmark::State& state) { ParseJsonAlone(state, LargeText()); }
+void BM_ReadAndJsonLargeFile(benchmark::State& state) { ReadAndParseJson(state, LargeFile()); }
 BENCHMARK(BM_LoadLargeFile)->Name("load_large_file")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchemaAndJsonLargeFile)
     ->Name("baseline_schema_and_json_large_file")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonLargeFile)->Name("baseline_json_parse_large_file")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndJsonLargeFile)
+    ->Name("floor_read_and_json_parse_large_file")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace firebase

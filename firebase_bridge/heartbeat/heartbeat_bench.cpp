@@ -1,6 +1,8 @@
 // What a heartbeat record costs: a record that rewrites a full file, beside a bare durable
-// write and rename of the same bytes; a record on a day that is already recorded; the work
-// left on the creating (UI) thread; and what thousands of apps hold once their records are done.
+// write and rename of the same bytes, for a file of three agents and one of 100 (a file that
+// many versions of the app have written to over the years); a record on a day that is already
+// recorded; the work left on the creating (UI) thread; and what thousands of apps hold once
+// their records are done.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,19 +43,23 @@ std::string Day(long n) {
   return text;
 }
 
-// A heartbeat folder in a temporary base folder, with the file of ".bench" holding three
+// A heartbeat folder in a temporary base folder, with the file of ".bench" holding `agents`
 // agents with 30 dates each, the current agent among them.
 class BenchFolder {
  public:
-  BenchFolder() {
+  explicit BenchFolder(size_t agents = 3) : agents_(agents) {
     libraries_.RegisterCoreLibraries();
     libraries_.RegisterLibrary("flutter-fire-core", "4.13.0");
     agent_ = libraries_.GetAgentString();
     std::vector<std::string> dates;
     for (long n = 0; n < 30; ++n) dates.push_back(Day(n));
     StoredHeartbeats full{dates.back(), {{agent_, dates}}};
-    full.dates_by_agent["fire-cpp/13.8.0 flutter-fire-core/4.12.0"] = dates;
-    full.dates_by_agent["fire-cpp/13.7.0 flutter-fire-core/4.11.0"] = dates;
+    // Earlier versions: fire-cpp/13.8.0 flutter-fire-core/4.12.0, then 13.7.0 with 4.11.0, ...
+    for (size_t older = 1; older < agents; ++older) {
+      full.dates_by_agent["fire-cpp/13." + std::to_string(9 - older % 10) + "." +
+                          std::to_string(older / 10) + " flutter-fire-core/4." +
+                          std::to_string(13 - older % 10) + ".0"] = dates;
+    }
     std::filesystem::create_directories(file().parent_path());
     WriteFileBytes(file(), HeartbeatStore::Serialize(full));
   }
@@ -64,12 +71,14 @@ class BenchFolder {
   // The registry whose agent string the records key their dates by.
   const LibraryRegistry& libraries() const { return libraries_; }
 
-  // True when the file still holds three agents of 30 dates, the last one `today`.
+  // True when the file still holds its agents with 30 dates each, the last one `today`.
   bool HoldsFullFile(const std::string& today) const {
     const std::vector<uint8_t> bytes = ReadFileBytes(file());
     StoredHeartbeats stored;
     if (!HeartbeatStore::Parse(bytes.data(), bytes.size(), stored)) return false;
-    if (stored.last_recorded_date != today || stored.dates_by_agent.size() != 3) return false;
+    if (stored.last_recorded_date != today || stored.dates_by_agent.size() != agents_) {
+      return false;
+    }
     for (const auto& entry : stored.dates_by_agent) {
       if (entry.second.size() != 30) return false;
     }
@@ -77,6 +86,7 @@ class BenchFolder {
   }
 
  private:
+  size_t agents_;
   TempFolder base_;
   ScopedAppDataBaseOverride base_override_{base_.utf8()};
   LibraryRegistry libraries_;
@@ -84,8 +94,8 @@ class BenchFolder {
 };
 
 // Every iteration is a new day: read, add one date, drop the oldest, write atomically.
-void BM_RecordRewritingAFullFile(benchmark::State& state) {
-  BenchFolder folder;
+void RecordRewritingAFullFile(benchmark::State& state, size_t agents) {
+  BenchFolder folder(agents);
   Logger logger(SystemLogger::Instance());
   long day = 30;
   FakeDateProvider dates(Day(day));
@@ -97,13 +107,51 @@ void BM_RecordRewritingAFullFile(benchmark::State& state) {
   }
   if (!folder.HoldsFullFile(Day(day))) state.SkipWithError("the file does not hold the records");
 }
+void BM_RecordRewritingAFullFile(benchmark::State& state) { RecordRewritingAFullFile(state, 3); }
+void BM_RecordRewriting100Agents(benchmark::State& state) { RecordRewritingAFullFile(state, 100); }
 BENCHMARK(BM_RecordRewritingAFullFile)->UseRealTime();
+BENCHMARK(BM_RecordRewriting100Agents)->Name("record_rewriting_100_agents")->UseRealTime();
+
+// The file work of a new-day record alone, on the benchmark's own thread as the worker does
+// it: take the file's turn, read and parse it, add today and drop the oldest date, serialize
+// and replace the file. Without the hand-over to the worker's thread, whose start and wake-up
+// under load take longer than the file work, this is the record's cost against its floor.
+void RecordFileWork(benchmark::State& state, size_t agents) {
+  BenchFolder folder(agents);
+  Logger logger(SystemLogger::Instance());
+  const std::string path = folder.file().string();
+  const HeartbeatStore store(path, path, logger);
+  const std::string agent = folder.libraries().GetAgentString();
+  long day = 30;
+  for (auto _ : state) {
+    const std::string today = Day(++day);
+    const std::unique_lock<std::mutex> turn = store.TakeTurn();
+    StoredHeartbeats heartbeats;
+    if (!store.Read(heartbeats)) {
+      state.SkipWithError("the file could not be read");
+      return;
+    }
+    heartbeats.last_recorded_date = today;
+    std::vector<std::string>& dates = heartbeats.dates_by_agent[agent];
+    dates.push_back(today);
+    dates.erase(dates.begin());
+    if (!store.Write(heartbeats)) {
+      state.SkipWithError("the file could not be replaced");
+      return;
+    }
+  }
+  if (!folder.HoldsFullFile(Day(day))) state.SkipWithError("the file does not hold the records");
+}
+void BM_RecordFileWork3Agents(benchmark::State& state) { RecordFileWork(state, 3); }
+void BM_RecordFileWork100Agents(benchmark::State& state) { RecordFileWork(state, 100); }
+BENCHMARK(BM_RecordFileWork3Agents)->Name("record_file_work_3_agents")->UseRealTime();
+BENCHMARK(BM_RecordFileWork100Agents)->Name("record_file_work_100_agents")->UseRealTime();
 
 // Baseline of a new-day record: the same bytes put in place the least a durable replace of the
 // file takes (write a temporary file, flush it to disk, rename it over the file), with nothing
 // read, parsed or built.
-void BM_BareWriteAndRename(benchmark::State& state) {
-  BenchFolder folder;
+void BareWriteAndRename(benchmark::State& state, size_t agents) {
+  BenchFolder folder(agents);
   const std::string file = folder.file().string();
   const std::string temporary = file + ".bench-tmp";
   const std::vector<uint8_t> bytes = ReadFileBytes(folder.file());
@@ -120,7 +168,12 @@ void BM_BareWriteAndRename(benchmark::State& state) {
   }
   state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
-BENCHMARK(BM_BareWriteAndRename)->UseRealTime();
+void BM_BareWriteAndRename(benchmark::State& state) { BareWriteAndRename(state, 3); }
+void BM_BareWriteAndRename100Agents(benchmark::State& state) { BareWriteAndRename(state, 100); }
+BENCHMARK(BM_BareWriteAndRename)->Name("baseline_write_and_rename_3_agents")->UseRealTime();
+BENCHMARK(BM_BareWriteAndRename100Agents)
+    ->Name("baseline_write_and_rename_100_agents")
+    ->UseRealTime();
 
 // Today is on disk already: the record ends at the cached date.
 void BM_RecordOnTheSameDay(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "firebase_bridge/plugin/firebase_core_plugin.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,13 +55,12 @@ std::vector<std::pair<std::string, FlutterFirebasePlugin*>> FirebaseCorePlugin::
 }
 
 CoreInitializeResponse FirebaseCorePlugin::DescribeApp(const firebase::App& app) const {
-  CoreInitializeResponse response;
+  // The options are made in their place in the record, not moved there.
+  CoreInitializeResponse response{app.name(), FromAppOptions(app.options()), std::nullopt, {}};
   for (const auto& [name, plugin] : TablePlugins()) {
     response.plugin_values[flutter::EncodableValue(name)] =
         flutter::EncodableValue(plugin->PluginValuesForApp(app));
   }
-  response.options = FromAppOptions(app.options());
-  response.name = app.name();
   return response;
 }
 
@@ -68,8 +68,9 @@ void FirebaseCorePlugin::InitializeApp(
     const std::string& app_name, const CoreFirebaseOptions& initialize_app_request,
     std::function<void(ErrorOr<CoreInitializeResponse> reply)> result) {
   // The runtime takes the name as NUL-terminated text, like the option values.
-  firebase::App* app =
-      runtime_.apps->CreateApp(ToAppOptions(initialize_app_request), std::string(app_name.c_str()));
+  firebase::App* app = runtime_.apps->CreateApp(
+      [&initialize_app_request] { return ToAppOptions(initialize_app_request); },
+      std::string(app_name.c_str()));
   if (app == nullptr) {
     result(FlutterError(kInvalidOptionsCode, kInvalidOptionsMessage));
     return;
@@ -85,8 +86,10 @@ void FirebaseCorePlugin::InitializeCore(
     for (const auto& entry : TablePlugins()) entry.second->OnCoreInitializedAgain();
   }
   core_initialized_ = true;
+  const std::vector<firebase::App*> listed = runtime_.apps->ListApps();
   flutter::EncodableList apps;
-  for (const firebase::App* app : runtime_.apps->ListApps()) {
+  apps.reserve(listed.size());
+  for (const firebase::App* app : listed) {
     apps.emplace_back(flutter::CustomEncodableValue(DescribeApp(*app)));
   }
   result(std::move(apps));

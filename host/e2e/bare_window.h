@@ -24,23 +24,38 @@ struct Extras {
 };
 
 // The one window of the start-up benchmark's yardsticks, as the plain Win32 program template
-// makes it: registers `class_name`, opens the window with `title`, shows it and runs the
-// message loop until it is closed. Its class paints the client area in the system's window
-// colour: a window that never draws a pixel would also never get the drawing surface (3 MB at
-// this size) that every window showing something has, and would flatter the yardstick.
-// Returns the exit code: 0 once the window is closed, 1 when it could not be made.
-inline int Run(HINSTANCE instance, const wchar_t* class_name, const wchar_t* title,
-               const Extras& extras = Extras()) {
+// makes it, not yet shown: registers `class_name` and opens the window with `title`. Its class
+// paints the client area in the system's window colour: a window that never draws a pixel
+// would also never get the drawing surface (3 MB at this size) that every window showing
+// something has, and would flatter the yardstick. Null when the window could not be made.
+inline HWND Create(HINSTANCE instance, const wchar_t* class_name, const wchar_t* title,
+                   HICON icon = nullptr) {
   WNDCLASSW window_class = {};
   window_class.lpfnWndProc = Procedure;
   window_class.hInstance = instance;
-  window_class.hIcon = extras.icon;
+  window_class.hIcon = icon;
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   window_class.lpszClassName = class_name;
   RegisterClassW(&window_class);
-  HWND window = CreateWindowExW(0, class_name, title, WS_OVERLAPPEDWINDOW, 10, 10, 1180, 700,
-                                nullptr, nullptr, instance, nullptr);
+  return CreateWindowExW(0, class_name, title, WS_OVERLAPPEDWINDOW, 10, 10, 1180, 700, nullptr,
+                         nullptr, instance, nullptr);
+}
+
+// Runs the thread's message loop until the window is closed.
+inline void RunMessageLoop() {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+// Creates the window, shows it and runs the message loop until it is closed. Returns the exit
+// code: 0 once the window is closed, 1 when it could not be made.
+inline int Run(HINSTANCE instance, const wchar_t* class_name, const wchar_t* title,
+               const Extras& extras = Extras()) {
+  HWND window = Create(instance, class_name, title, extras.icon);
   if (window == nullptr) return 1;
   if (extras.focused_child) {
     RECT client{};
@@ -51,11 +66,7 @@ inline int Run(HINSTANCE instance, const wchar_t* class_name, const wchar_t* tit
     SetFocus(child);
   }
   ShowWindow(window, SW_SHOWNORMAL);
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
+  RunMessageLoop();
   return 0;
 }
 

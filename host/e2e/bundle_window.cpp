@@ -8,45 +8,17 @@
 // and the host, the host's own start. Ends with exit code 0 when its window is closed.
 
 #include <windows.h>
-// After windows.h, which they need.
-#include <dwmapi.h>
+// After windows.h, which it needs.
 #include <objbase.h>
-#include <shellapi.h>
-#include <shlobj.h>
 
 #include <string>
 
 #include "host/e2e/bare_window.h"
-#include "standin_plugins/standin_plugins.h"
-
-namespace {
-
-// One function of every library the host imports, so that the linker keeps each import and
-// the loader maps each module as it does for the host. None of them is called.
-// The plugin libraries are imported through kStandinPlugins.
-const void* const kImportedFromEveryModule[] = {
-    reinterpret_cast<const void*>(&FlutterDesktopGetDpiForMonitor),
-    reinterpret_cast<const void*>(&DwmSetWindowAttribute),
-    reinterpret_cast<const void*>(&RegGetValueW),
-    reinterpret_cast<const void*>(&SHGetKnownFolderPath),
-};
-
-const void* volatile last_import_seen = nullptr;
-
-}  // namespace
+#include "host/e2e/bundle_imports.h"
 
 int APIENTRY wWinMain(HINSTANCE instance, HINSTANCE, wchar_t*, int) {
-  // Every entry read, so that neither the table nor an import is dropped as unused; the C++
-  // runtime is imported by the string.
-  for (const void* function : kImportedFromEveryModule) last_import_seen = function;
-  for (const StandinPlugin& plugin : kStandinPlugins) {
-    last_import_seen = reinterpret_cast<const void*>(plugin.register_with_registrar);
-  }
   const std::wstring class_name = L"TILBORN_BUNDLE_WINDOW";
-
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  int argument_count = 0;
-  LocalFree(CommandLineToArgvW(GetCommandLineW(), &argument_count));
+  bundle_imports::StartAsTheHost();
 
   bare_window::Extras extras;
   extras.icon = LoadIconW(instance, MAKEINTRESOURCEW(101));
