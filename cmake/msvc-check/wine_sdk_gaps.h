@@ -26,7 +26,7 @@ typedef void* _HFILE;
 #define _CRTDBG_MODE_FILE 0x1
 #define _CRTDBG_MODE_DEBUG 0x2
 #define _CRTDBG_MODE_WNDW 0x4
-#define _CRTDBG_FILE_STDOUT ((_HFILE)-5)
+#define _CRTDBG_FILE_STDOUT ((_HFILE)(-5))
 #define _CrtSetReportFile(type, file) ((_HFILE)0)
 
 #ifdef __cplusplus
