@@ -119,7 +119,7 @@ fuzz: bootstrap
 # path is the last line printed, with the Firebase configuration that FIREBASE_CONFIG names
 # (else packaging/google-services-desktop.json, else the sample, which the lines before the
 # path then say). With TILBORN_SIGN_PFX and TILBORN_SIGN_PASSWORD set, the program, its DLLs
-# and the MSI are signed, in build/windows/signed/ (README.md).
+# and the MSI are signed, in build/windows/signed/ (docs/installer.md).
 .PHONY: package
 package: bootstrap
 	@cmake --preset windows -DTILBORN_FIREBASE_CONFIG="$(abspath $(FIREBASE_CONFIG))" >/dev/null

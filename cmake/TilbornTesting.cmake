@@ -5,9 +5,10 @@
 #     Wine process per program. With OWN_WINE_PREFIX the program changes user settings that
 #     Wine reads once per process (the DPI): it runs in a Wine prefix of its own
 #     (host/e2e/wine_prefix.py), and is registered only where the tests run under Wine.
-#   tilborn_fuzz_target(name_fuzz SOURCES fuzz.cpp ... LIBS ... CORPUS dir)
+#   tilborn_fuzz_target(name_fuzz SOURCES fuzz.cpp ... LIBS ...)
 #     In the fuzz build a libFuzzer program; in the native builds a program that replays
-#     every file of the saved corpus once, run as a ctest test.
+#     every file of the saved corpus once, run as a ctest test. The corpus of a target is
+#     testdata/fuzz/<target name>/.
 #   tilborn_benchmark(name_bench SOURCES ... LIBS ...)
 #     A Google Benchmark program, native optimised build only; `make bench` runs them all.
 
@@ -32,20 +33,20 @@ function(tilborn_test name)
 endfunction()
 
 function(tilborn_fuzz_target name)
-  cmake_parse_arguments(T "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   if(WIN32)
     return()
   endif()
+  set(corpus "${TILBORN_FUZZ_CORPORA}/${name}")
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS})
   if(TILBORN_FUZZ)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     # scripts/fuzz.sh finds the corpus folder beside the program.
-    get_filename_component(corpus "${T_CORPUS}" ABSOLUTE)
     file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/${name}.corpus" "${corpus}")
   else()
     target_link_libraries(${name} PRIVATE tilborn_fuzz_replay_main)
-    add_test(NAME ${name}_corpus COMMAND ${name} ${T_CORPUS})
+    add_test(NAME ${name}_corpus COMMAND ${name} ${corpus})
   endif()
 endfunction()
 

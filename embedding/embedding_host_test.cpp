@@ -9,6 +9,7 @@
 
 #include "embedding/child_process.h"
 #include "embedding/test_bundle.h"
+#include "standin_plugins/standin_plugins.h"
 
 namespace embedding {
 namespace {
@@ -123,15 +124,10 @@ TEST(EmbeddingHostTest, ExpectationsSayNothingWhenMetAndShowBothValuesWhenNot) {
 }
 
 TEST(EmbeddingHostTest, EveryStandinPluginAnswersWithItsRegistrarName) {
-  const std::vector<std::string> names{"FileSelectorWindows",
-                                       "FlutterWebRTCPlugin",
-                                       "FvpPluginCApi",
-                                       "MediaKitLibsWindowsAudioPluginCApi",
-                                       "PermissionHandlerWindowsPlugin",
-                                       "UrlLauncherWindows"};
   std::string script;
   std::vector<std::string> expected{"peer: args []"};
-  for (const std::string& name : names) {
+  for (const StandinPlugin& plugin : kStandinPlugins) {
+    const std::string name = plugin.registrar_name;
     script += "send tilborn.standin/" + name + " -\n";
     // A string of the standard codec: type 7, a one-byte size, the bytes.
     std::string hex;

@@ -1,6 +1,6 @@
 // A small host for the embedding's tests: runs a view controller over the bundle folder
 // given as the first argument in a plain top-level window until the window closes, and
-// hands the remaining arguments to the Dart side. Besides the six stand-in plugins it
+// hands the remaining arguments to the Dart side. Besides the stand-in plugins it
 // registers a test plugin with these channels:
 //   test/echo    answers with the message itself
 //   test/twice   answers twice with the message (the second answer is refused)
@@ -100,14 +100,9 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
 }
 
 void RegisterPlugins(flutter::FlutterEngine* engine, HWND window) {
-  FileSelectorWindowsRegisterWithRegistrar(engine->GetRegistrarForPlugin("FileSelectorWindows"));
-  FlutterWebRTCPluginRegisterWithRegistrar(engine->GetRegistrarForPlugin("FlutterWebRTCPlugin"));
-  FvpPluginCApiRegisterWithRegistrar(engine->GetRegistrarForPlugin("FvpPluginCApi"));
-  MediaKitLibsWindowsAudioPluginCApiRegisterWithRegistrar(
-      engine->GetRegistrarForPlugin("MediaKitLibsWindowsAudioPluginCApi"));
-  PermissionHandlerWindowsPluginRegisterWithRegistrar(
-      engine->GetRegistrarForPlugin("PermissionHandlerWindowsPlugin"));
-  UrlLauncherWindowsRegisterWithRegistrar(engine->GetRegistrarForPlugin("UrlLauncherWindows"));
+  for (const StandinPlugin& plugin : kStandinPlugins) {
+    plugin.register_with_registrar(engine->GetRegistrarForPlugin(plugin.registrar_name));
+  }
 
   flutter::PluginRegistrarWindows* registrar =
       flutter::PluginRegistrarManager::GetInstance()->GetRegistrar(

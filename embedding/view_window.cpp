@@ -11,6 +11,7 @@
 #include "win32/scoped_select_object.h"
 #include "win32/utf_conversion.h"
 #include "win32/window_binding.h"
+#include "win32/windows_constants.h"
 
 // The module's own image, under the name the linker gives it.
 extern "C" IMAGE_DOS_HEADER __ImageBase;  // NOLINT(bugprone-reserved-identifier): linker's name
@@ -28,8 +29,6 @@ constexpr int kMargin = 8;
 constexpr int kWheelRows = 3;  // rows a notch of the mouse wheel scrolls
 // More than the view ever holds; keeps a flood of wheel messages from overflowing the count.
 constexpr int kMostRowsBack = 1 << 20;
-constexpr wchar_t kThemeKey[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 
 HINSTANCE ModuleInstance() { return reinterpret_cast<HINSTANCE>(&__ImageBase); }
 
@@ -61,8 +60,8 @@ constexpr Palette kDarkPalette{RGB(0x1e, 0x1e, 0x1e), RGB(0xe6, 0xe6, 0xe6), RGB
 const Palette& ThemePalette() {
   DWORD light_theme = 1;
   DWORD size = sizeof(light_theme);
-  if (RegGetValueW(HKEY_CURRENT_USER, kThemeKey, L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr,
-                   &light_theme, &size) != ERROR_SUCCESS) {
+  if (RegGetValueW(HKEY_CURRENT_USER, win32::kThemeKey, win32::kLightThemeValue, RRF_RT_REG_DWORD,
+                   nullptr, &light_theme, &size) != ERROR_SUCCESS) {
     return kLightPalette;
   }
   return light_theme == 0 ? kDarkPalette : kLightPalette;

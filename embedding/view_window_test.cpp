@@ -22,6 +22,7 @@
 #include "host/private_current_user.h"
 #include "host/scoped_registry_value.h"
 #include "win32/unique_ui_handles.h"
+#include "win32/windows_constants.h"
 
 namespace embedding {
 namespace {
@@ -31,8 +32,6 @@ constexpr int kMargin = 8;
 // A channel named as the Firebase channels are, shown in full.
 constexpr char kLongChannel[] =
     "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.initializeCore";
-constexpr wchar_t kThemeKey[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 
 // A piece of text of the painted frame.
 struct PaintedSpan {
@@ -236,7 +235,7 @@ void ViewWindowTest::PlayAndCheckReport(const wchar_t* picture) {
 }
 
 TEST_F(ViewWindowTest, EachStepShowsWholeWithItsVerdictInTheLightTheme) {
-  ScopedRegistryValue theme(kThemeKey, L"AppsUseLightTheme");
+  ScopedRegistryValue theme(win32::kThemeKey, win32::kLightThemeValue);
   ASSERT_TRUE(theme.SetDword(1));
   PlayAndCheckReport(L"view_window_test_light.png");
   const COLORREF background = Screenshot::Take(view_).Pixel(1, 1);
@@ -244,7 +243,7 @@ TEST_F(ViewWindowTest, EachStepShowsWholeWithItsVerdictInTheLightTheme) {
 }
 
 TEST_F(ViewWindowTest, EachStepShowsWholeWithItsVerdictInTheDarkTheme) {
-  ScopedRegistryValue theme(kThemeKey, L"AppsUseLightTheme");
+  ScopedRegistryValue theme(win32::kThemeKey, win32::kLightThemeValue);
   ASSERT_TRUE(theme.SetDword(0));
   PlayAndCheckReport(L"view_window_test_dark.png");
   const COLORREF background = Screenshot::Take(view_).Pixel(1, 1);

@@ -15,7 +15,7 @@
 #include "flutter/engine_project.h"
 #include "host/private_current_user.h"
 #include "host/win32_calls.h"
-#include "testing/temporary_file.h"
+#include "testing/test_temporary_file.h"
 
 namespace {
 

@@ -6,17 +6,11 @@
 #include "host/win32_calls.h"
 #include "host/window_class_registry.h"
 #include "win32/window_binding.h"
+#include "win32/windows_constants.h"
 
 namespace {
 
 constexpr double kBaseDpi = 96.0;
-
-// DWMWA_USE_IMMERSIVE_DARK_MODE, which the mingw-w64 headers do not name.
-constexpr DWORD kDarkModeAttribute = 20;
-
-constexpr wchar_t kThemeKey[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
-constexpr wchar_t kLightThemeValue[] = L"AppsUseLightTheme";
 
 // Window objects alive, whether or not they have a native window. The window class stays
 // registered while this is above zero. UI thread only.
@@ -184,14 +178,14 @@ LRESULT CALLBACK Win32Window::ClassProcedure(HWND window, UINT message, WPARAM w
 void Win32Window::ApplySystemTheme(HWND window) {
   DWORD light_theme = 0;
   DWORD size = sizeof(light_theme);
-  if (RegGetValueW(HKEY_CURRENT_USER, kThemeKey, kLightThemeValue, RRF_RT_REG_DWORD, nullptr,
-                   &light_theme, &size) != ERROR_SUCCESS) {
+  if (RegGetValueW(HKEY_CURRENT_USER, win32::kThemeKey, win32::kLightThemeValue, RRF_RT_REG_DWORD,
+                   nullptr, &light_theme, &size) != ERROR_SUCCESS) {
     // No readable DWORD: the window keeps whatever theme it has.
     return;
   }
   const BOOL dark_mode = light_theme == 0 ? TRUE : FALSE;
-  std::ignore = CurrentWin32Calls().dwm_set_window_attribute(window, kDarkModeAttribute, &dark_mode,
-                                                             sizeof(dark_mode));
+  std::ignore = CurrentWin32Calls().dwm_set_window_attribute(window, win32::kDarkModeAttribute,
+                                                             &dark_mode, sizeof(dark_mode));
 }
 
 void Win32Window::TryEnableNonClientDpiScaling(HWND window) {

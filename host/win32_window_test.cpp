@@ -14,6 +14,7 @@
 #include "host/private_current_user.h"
 #include "host/scoped_registry_value.h"
 #include "host/win32_calls.h"
+#include "win32/windows_constants.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 constexpr wchar_t kClassName[] = L"FLUTTER_RUNNER_WIN32_WINDOW";
-constexpr wchar_t kThemeKey[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 constexpr wchar_t kTitle[] = L"Сериал Тилборн";
 constexpr LogicalPoint kOrigin{10, 10};
 constexpr LogicalSize kSize{1180, 700};
@@ -228,6 +227,34 @@ TEST_F(Win32WindowTest, FailingAfterCreateFailsOpenAndLeavesTheHiddenWindow) {
   window.TearDown();
   EXPECT_FALSE(IsWindow(handle));
   EXPECT_EQ(window.NativeHandle(), nullptr);
+}
+
+// A procedure that refuses to create any window.
+LRESULT CALLBACK RefuseCreation(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return message == WM_NCCREATE ? FALSE : DefWindowProcW(window, message, wparam, lparam);
+}
+
+TEST_F(Win32WindowTest, OpenFailsWithoutHooksWhenTheWindowCannotBeCreated) {
+  // The class name is already taken by a class whose windows cannot be created: the
+  // registration of the host's class fails unnoticed and the creation fails.
+  WNDCLASSW taken{};
+  taken.lpfnWndProc = RefuseCreation;
+  taken.hInstance = GetModuleHandleW(nullptr);
+  taken.lpszClassName = kClassName;
+  ASSERT_NE(RegisterClassW(&taken), 0);
+  ScopedRegistryValue theme(win32::kThemeKey, win32::kLightThemeValue);
+  ASSERT_TRUE(theme.SetDword(0));
+  {
+    RecordingWindow window;
+    EXPECT_FALSE(window.Open(kTitle, kOrigin, kSize));
+    EXPECT_EQ(window.NativeHandle(), nullptr);
+    EXPECT_EQ(window.after_create_calls, 0);
+    EXPECT_THAT(window.messages, IsEmpty());
+    EXPECT_TRUE(attribute_calls.empty());
+  }
+  // The last window object unregistered the class it believed to be its own.
+  EXPECT_FALSE(ClassRegistered());
+  UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
 }
 
 TEST_F(Win32WindowTest, TearDownEndsTheContentBeforeTheWindowAndUnregistersAfterTheLastObject) {
@@ -603,7 +630,7 @@ TEST_F(Win32WindowTest, ThemeFollowsTheLightThemeValue) {
       {"text", REG_SZ, {'0', 0, 0, 0}, std::nullopt},
       {"eight bytes", REG_QWORD, {0, 0, 0, 0, 0, 0, 0, 0}, std::nullopt},
   };
-  ScopedRegistryValue theme(kThemeKey, L"AppsUseLightTheme");
+  ScopedRegistryValue theme(win32::kThemeKey, win32::kLightThemeValue);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(c.type == REG_NONE ? theme.Remove() : theme.SetRaw(c.type, c.data));
@@ -621,7 +648,7 @@ TEST_F(Win32WindowTest, ThemeFollowsTheLightThemeValue) {
     ASSERT_EQ(attribute_calls.size(), 2u);
     for (const AttributeCall& call : attribute_calls) {
       EXPECT_EQ(call.window, handle);
-      EXPECT_EQ(call.attribute, 20u);
+      EXPECT_EQ(call.attribute, win32::kDarkModeAttribute);
       EXPECT_EQ(call.size, sizeof(BOOL));
       EXPECT_EQ(call.value, *c.expected_dark_mode);
     }
@@ -629,7 +656,7 @@ TEST_F(Win32WindowTest, ThemeFollowsTheLightThemeValue) {
 }
 
 TEST_F(Win32WindowTest, ColorizationChangeReadsTheThemeAgain) {
-  ScopedRegistryValue theme(kThemeKey, L"AppsUseLightTheme");
+  ScopedRegistryValue theme(win32::kThemeKey, win32::kLightThemeValue);
   ASSERT_TRUE(theme.SetDword(1));
   RecordingWindow window;
   ASSERT_TRUE(window.Open(kTitle, kOrigin, kSize));

@@ -13,15 +13,15 @@
 namespace tilborn_probe {
 
 void CallsDeprecatedRuntimeFunctions(char* text, const std::time_t* now) {
-  static_cast<void>(std::tmpfile());               // C4996
-  static_cast<void>(std::fopen(text, "rb"));       // C4996
-  static_cast<void>(_wfopen(L"name", L"rb"));      // C4996
-  static_cast<void>(std::getenv("HOME"));          // C4996
-  static_cast<void>(std::strerror(2));             // C4996
-  static_cast<void>(std::strcpy(text, "x"));       // C4996
-  static_cast<void>(std::sprintf(text, "%d", 1));  // C4996
-  static_cast<void>(std::localtime(now));          // C4996
-  static_cast<void>(close(0));                     // C4996
+  static_cast<void>(std::tmpfile());                    // C4996
+  static_cast<void>(std::freopen(text, "rb", stdin));   // C4996
+  static_cast<void>(_wfreopen(L"name", L"rb", stdin));  // C4996
+  static_cast<void>(std::getenv("HOME"));               // C4996
+  static_cast<void>(std::strerror(2));                  // C4996
+  static_cast<void>(std::strcpy(text, "x"));            // C4996
+  static_cast<void>(std::sprintf(text, "%d", 1));       // C4996
+  static_cast<void>(std::localtime(now));               // C4996
+  static_cast<void>(close(0));                          // C4996
 }
 
 }  // namespace tilborn_probe

@@ -25,19 +25,19 @@ struct _iobuf;
 TILBORN_UCRT_DEPRECATED("ctime_s") static inline char* ctime(const time_t*);
 TILBORN_UCRT_DEPRECATED("gmtime_s") static inline struct tm* gmtime(const time_t*);
 TILBORN_UCRT_DEPRECATED("localtime_s") static inline struct tm* localtime(const time_t*);
-TILBORN_UCRT_DEPRECATED("scanf_s") static inline int WINAPIV scanf(const char*, ...);
+TILBORN_UCRT_DEPRECATED("scanf_s") static inline int __cdecl scanf(const char*, ...);
 TILBORN_UCRT_DEPRECATED("fscanf_s")
-static inline int WINAPIV fscanf(struct _iobuf*, const char*, ...);
-TILBORN_UCRT_DEPRECATED("sscanf_s") static inline int WINAPIV sscanf(const char*, const char*, ...);
-TILBORN_UCRT_DEPRECATED("sprintf_s") static inline int WINAPIV sprintf(char*, const char*, ...);
+static inline int __cdecl fscanf(struct _iobuf*, const char*, ...);
+TILBORN_UCRT_DEPRECATED("sscanf_s") static inline int __cdecl sscanf(const char*, const char*, ...);
+TILBORN_UCRT_DEPRECATED("sprintf_s") static inline int __cdecl sprintf(char*, const char*, ...);
 TILBORN_UCRT_DEPRECATED("vsprintf_s")
 static inline int __cdecl vsprintf(char*, const char*, va_list);
 TILBORN_UCRT_DEPRECATED("_snprintf_s")
-static inline int WINAPIV _snprintf(char*, size_t, const char*, ...);
+static inline int __cdecl _snprintf(char*, size_t, const char*, ...);
 TILBORN_UCRT_DEPRECATED("_vsnprintf_s")
 static inline int __cdecl _vsnprintf(char*, size_t, const char*, va_list);
 TILBORN_UCRT_DEPRECATED("_snwprintf_s")
-static inline int WINAPIV _snwprintf(wchar_t*, size_t, const wchar_t*, ...);
+static inline int __cdecl _snwprintf(wchar_t*, size_t, const wchar_t*, ...);
 
 // The POSIX names, which Microsoft's headers deprecate for their ISO-conformant ones (also
 // defined inline by Wine's).
@@ -83,17 +83,23 @@ extern "C" {
 TILBORN_UCRT_DEPRECATED("tmpfile_s") _ACRTIMP FILE* __cdecl tmpfile(void);
 TILBORN_UCRT_DEPRECATED("tmpnam_s") _ACRTIMP char* __cdecl tmpnam(char*);
 TILBORN_UCRT_DEPRECATED("_wtmpnam_s") _ACRTIMP wchar_t* __cdecl _wtmpnam(wchar_t*);
+// libc++ 19's <fstream>, which stands in here for Microsoft's standard library (that one calls
+// none of these), opens and buffers its files with fopen, _wfopen and setbuf in the header, and
+// clang 19 reports their deprecation there at every use of a file stream, system header or not.
+// With that library the three are left unmarked for C++; libc++ 14 (Debian 12) keeps them.
+#if !defined(__cplusplus) || __clang_major__ < 19
 TILBORN_UCRT_DEPRECATED("fopen_s") _ACRTIMP FILE* __cdecl fopen(const char*, const char*);
 TILBORN_UCRT_DEPRECATED("_wfopen_s") _ACRTIMP FILE* __cdecl _wfopen(const wchar_t*, const wchar_t*);
+TILBORN_UCRT_DEPRECATED("setvbuf") _ACRTIMP void __cdecl setbuf(FILE*, char*);
+#endif
 TILBORN_UCRT_DEPRECATED("freopen_s")
 _ACRTIMP FILE* __cdecl freopen(const char*, const char*, FILE*);
 TILBORN_UCRT_DEPRECATED("_wfreopen_s")
 _ACRTIMP FILE* __cdecl _wfreopen(const wchar_t*, const wchar_t*, FILE*);
-TILBORN_UCRT_DEPRECATED("setvbuf") _ACRTIMP void __cdecl setbuf(FILE*, char*);
-TILBORN_UCRT_DEPRECATED("_sopen_s") _ACRTIMP int WINAPIV _open(const char*, int, ...);
-TILBORN_UCRT_DEPRECATED("_wsopen_s") _ACRTIMP int WINAPIV _wopen(const wchar_t*, int, ...);
-TILBORN_UCRT_DEPRECATED("_sopen_s") _ACRTIMP int WINAPIV _sopen(const char*, int, int, ...);
-TILBORN_UCRT_DEPRECATED("_wsopen_s") _ACRTIMP int WINAPIV _wsopen(const wchar_t*, int, int, ...);
+TILBORN_UCRT_DEPRECATED("_sopen_s") _ACRTIMP int __cdecl _open(const char*, int, ...);
+TILBORN_UCRT_DEPRECATED("_wsopen_s") _ACRTIMP int __cdecl _wopen(const wchar_t*, int, ...);
+TILBORN_UCRT_DEPRECATED("_sopen_s") _ACRTIMP int __cdecl _sopen(const char*, int, int, ...);
+TILBORN_UCRT_DEPRECATED("_wsopen_s") _ACRTIMP int __cdecl _wsopen(const wchar_t*, int, int, ...);
 TILBORN_UCRT_DEPRECATED("_mktemp_s") _ACRTIMP char* __cdecl _mktemp(char*);
 TILBORN_UCRT_DEPRECATED("_wmktemp_s") _ACRTIMP wchar_t* __cdecl _wmktemp(wchar_t*);
 

@@ -26,7 +26,7 @@ typedef void* _HFILE;
 #define _CRTDBG_MODE_FILE 0x1
 #define _CRTDBG_MODE_DEBUG 0x2
 #define _CRTDBG_MODE_WNDW 0x4
-#define _CRTDBG_FILE_STDOUT ((_HFILE)-5)
+#define _CRTDBG_FILE_STDOUT ((_HFILE)(-5))
 #define _CrtSetReportFile(type, file) ((_HFILE)0)
 
 #ifdef __cplusplus
@@ -34,26 +34,28 @@ extern "C" {
 #endif
 
 // The C runtime's locale-taking conversions and character classes, and the longest multibyte
-// character of the current locale, which the standard library headers use.
-float __cdecl _strtof_l(const char*, char**, _locale_t);
-double __cdecl _strtod_l(const char*, char**, _locale_t);
-int __cdecl _isupper_l(int, _locale_t);
-int __cdecl _islower_l(int, _locale_t);
+// character of the current locale, which the standard library headers use. Imported from the
+// runtime's DLL as Microsoft's headers (and Wine's from version 10, which have some of them)
+// declare them.
+_ACRTIMP float __cdecl _strtof_l(const char*, char**, _locale_t);
+_ACRTIMP double __cdecl _strtod_l(const char*, char**, _locale_t);
+_ACRTIMP int __cdecl _isupper_l(int, _locale_t);
+_ACRTIMP int __cdecl _islower_l(int, _locale_t);
 _ACRTIMP int __cdecl ___mb_cur_max_func(void);
 #define MB_CUR_MAX ___mb_cur_max_func()
 
 // The secure forms of opening a file with sharing flags, of making a temporary file and of
 // splitting a time.
-errno_t __cdecl _wsopen_s(int*, const wchar_t*, int, int, int);
+_ACRTIMP errno_t __cdecl _wsopen_s(int*, const wchar_t*, int, int, int);
 struct _iobuf;
-errno_t __cdecl tmpfile_s(struct _iobuf**);
+_ACRTIMP errno_t __cdecl tmpfile_s(struct _iobuf**);
 struct tm;
-errno_t __cdecl _gmtime64_s(struct tm*, const __time64_t*);
+_ACRTIMP errno_t __cdecl _gmtime64_s(struct tm*, const __time64_t*);
 
 // NaN from a text, and the complementary error function.
-double __cdecl nan(const char*);
-float __cdecl nanf(const char*);
-double __cdecl erfc(double);
+_ACRTIMP double __cdecl nan(const char*);
+_ACRTIMP float __cdecl nanf(const char*);
+_ACRTIMP double __cdecl erfc(double);
 
 #ifdef __cplusplus
 }

@@ -7,6 +7,7 @@
 #include "firebase_bridge/app/complete_options.h"
 #include "firebase_bridge/app/registry_lock.h"
 #include "firebase_bridge/heartbeat/heartbeat_controller.h"
+#include "firebase_bridge/heartbeat/heartbeat_file_name.h"
 #include "firebase_bridge/log/system_logger.h"
 
 namespace firebase {
@@ -38,7 +39,7 @@ App* AppRegistry::CreateApp(const FirebaseAppOptions& options, const std::string
 
   auto owned = std::make_unique<App>(name, std::move(completed));
   App* app = owned.get();
-  const std::string heartbeat_key = app->options().package_name + "." + name;
+  const std::string heartbeat_key = heartbeat::HeartbeatKey(app->options().package_name, name);
   Logger* logger = Insert(std::move(owned));
   // Another thread created the name while the options were completed: its app stays, and
   // this one is dropped before anything else knows of it.

@@ -23,7 +23,7 @@
 #include "firebase_bridge/channel/firebase_core_host_api.h"
 #include "firebase_bridge/channel/reply_envelope.h"
 #include "firebase_bridge/heartbeat/app_data_directory.h"
-#include "firebase_bridge/heartbeat/temp_folder.h"
+#include "firebase_bridge/heartbeat/testing/temp_folder.h"
 #include "firebase_bridge/log/discarded_log.h"
 #include "firebase_bridge/plugin/firebase_core_plugin.h"
 #include "firebase_bridge/plugin/firebase_plugin_table.h"

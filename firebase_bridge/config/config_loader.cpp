@@ -196,13 +196,22 @@ bool ParseDocument(const char* text, FirebaseAppOptions& options) {
 
 }  // namespace
 
+std::string ConfigFileNameList() {
+  std::string list = "[";
+  for (const char* name : kConfigFileNames) {
+    if (list.size() > 1) list += ", ";
+    list += name;
+  }
+  return list + "]";
+}
+
 bool LoadDefaultOptions(FirebaseAppOptions& options) {
   for (const char* name : kConfigFileNames) {
     if (ReadConfigFile(name, options)) return true;
   }
-  SystemLogger::Instance().Log(
-      kLogLevelError, "Unable to load Firebase app options ([%s, %s] are missing or malformed)",
-      kConfigFileNames[0], kConfigFileNames[1]);
+  SystemLogger::Instance().Log(kLogLevelError,
+                               "Unable to load Firebase app options (%s are missing or malformed)",
+                               ConfigFileNameList().c_str());
   return false;
 }
 

@@ -1,6 +1,7 @@
 #ifndef FIREBASE_BRIDGE_CONFIG_CONFIG_LOADER_H_
 #define FIREBASE_BRIDGE_CONFIG_CONFIG_LOADER_H_
 
+#include <string>
 #include <vector>
 
 #include "firebase_bridge/app/firebase_app_options.h"
@@ -10,6 +11,10 @@ namespace firebase {
 // The configuration file names, in the order they are tried, each relative to the working
 // directory.
 constexpr const char* kConfigFileNames[] = {"google-services-desktop.json", "google-services.json"};
+
+// Every name of kConfigFileNames in order, as "[first, second]", for messages that say which
+// files were tried.
+std::string ConfigFileNameList();
 
 // The largest configuration file that is read, in bytes.
 constexpr long kMaxConfigFileSize = 512000;

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "firebase_bridge/heartbeat/heartbeat_test_files.h"
-#include "firebase_bridge/heartbeat/temp_folder.h"
+#include "firebase_bridge/heartbeat/testing/heartbeat_test_files.h"
+#include "firebase_bridge/heartbeat/testing/temp_folder.h"
 
 namespace firebase {
 namespace heartbeat {

@@ -17,12 +17,12 @@
 
 #include "firebase_bridge/app/library_registry.h"
 #include "firebase_bridge/heartbeat/app_data_directory.h"
-#include "firebase_bridge/heartbeat/fake_date_provider.h"
 #include "firebase_bridge/heartbeat/heartbeat_controller.h"
 #include "firebase_bridge/heartbeat/heartbeat_store.h"
-#include "firebase_bridge/heartbeat/heartbeat_test_files.h"
-#include "firebase_bridge/heartbeat/process_usage.h"
-#include "firebase_bridge/heartbeat/temp_folder.h"
+#include "firebase_bridge/heartbeat/testing/fake_date_provider.h"
+#include "firebase_bridge/heartbeat/testing/heartbeat_test_files.h"
+#include "firebase_bridge/heartbeat/testing/process_usage.h"
+#include "firebase_bridge/heartbeat/testing/temp_folder.h"
 
 namespace firebase {
 namespace heartbeat {

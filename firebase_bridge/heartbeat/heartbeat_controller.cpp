@@ -4,29 +4,15 @@
 #include <utility>
 
 #include "firebase_bridge/heartbeat/app_data_directory.h"
-#include "firebase_bridge/heartbeat/file_name_limit.h"
 #include "firebase_bridge/heartbeat/heartbeat_file.h"
+#include "firebase_bridge/heartbeat/heartbeat_file_name.h"
 
 namespace firebase {
 namespace heartbeat {
 namespace {
 
 constexpr char kHeartbeatFolder[] = "firebase-heartbeat";
-constexpr char kFilePrefix[] = "heartbeats-";
 constexpr size_t kMaxDatesPerAgent = 30;
-
-// The key without any character that a file name on some platform cannot hold.
-std::string SanitizeKey(const std::string& key) {
-  static constexpr char kRemoved[] = "/\\?%*:|<>.,;=\"";
-  std::string sanitized;
-  sanitized.reserve(key.size());
-  for (const char c : key) {
-    if (std::char_traits<char>::find(kRemoved, sizeof(kRemoved) - 1, c) == nullptr) {
-      sanitized += c;
-    }
-  }
-  return sanitized;
-}
 
 }  // namespace
 
@@ -44,8 +30,7 @@ HeartbeatController::FilePaths HeartbeatController::LocateFile(const std::string
   std::string utf8_name;
   // Only a key that is not UTF-8 fails here; it is treated like a failed folder lookup. The
   // shortened name ends on a whole character, so it converts back.
-  if (!Utf8ToNative(kFilePrefix + SanitizeKey(heartbeat_key), &name, &error) ||
-      !NativeToUtf8(FitFileName(name, heartbeat_key, kMaxFileNameUnits), &utf8_name, &error) ||
+  if (!HeartbeatFileName(heartbeat_key, &name, &error) || !NativeToUtf8(name, &utf8_name, &error) ||
       !Utf8ToNative(folder + "/" + utf8_name, &paths.native, &error)) {
     logger.Log(kLogLevelError, "%s", error.c_str());
     return FilePaths();

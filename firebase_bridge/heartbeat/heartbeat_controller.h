@@ -16,9 +16,8 @@ namespace heartbeat {
 // string, read and written only by the items of the controller's own worker, one at a time
 // (on its thread, or on the recording thread when no thread can be started).
 //
-// The file is "<local application data>/firebase-heartbeat/heartbeats-<sanitized key>"; a
-// name longer than a file name may be is shortened by FitFileName (file_name_limit.h) to its
-// beginning and a digest of the whole key. The path is fixed when the controller is
+// The file is "<local application data>/firebase-heartbeat/" and the name that
+// HeartbeatFileName (heartbeat_file_name.h) gives the key. The path is fixed when the controller is
 // constructed. Destroying the controller completes every
 // record already queued (they are all due at once), then stops the worker and waits for its
 // thread to end.

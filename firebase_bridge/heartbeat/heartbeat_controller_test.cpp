@@ -13,10 +13,10 @@
 
 #include "firebase_bridge/app/library_registry.h"
 #include "firebase_bridge/heartbeat/app_data_directory.h"
-#include "firebase_bridge/heartbeat/fake_date_provider.h"
-#include "firebase_bridge/heartbeat/file_name_limit.h"
-#include "firebase_bridge/heartbeat/heartbeat_test_files.h"
-#include "firebase_bridge/heartbeat/temp_folder.h"
+#include "firebase_bridge/heartbeat/heartbeat_file_name.h"
+#include "firebase_bridge/heartbeat/testing/fake_date_provider.h"
+#include "firebase_bridge/heartbeat/testing/heartbeat_test_files.h"
+#include "firebase_bridge/heartbeat/testing/temp_folder.h"
 #include "firebase_bridge/log/log_capture.h"
 
 namespace firebase {
@@ -175,7 +175,7 @@ TEST_F(HeartbeatControllerTest, EachAppHasItsOwnFile) {
   EXPECT_EQ(Stored("heartbeats-two"), StoredHeartbeats({kToday, {{agent_, {kToday}}}}));
 }
 
-// A name longer than a file name may be is shortened (file_name_limit.h); the longest name
+// A name longer than a file name may be is shortened (heartbeat_file_name.h); the longest name
 // that fits is kept as it is, its temporary files shortened instead. Either way the records
 // are kept and nothing else stays in the folder.
 TEST_F(HeartbeatControllerTest, LongKeysKeepTheirHeartbeats) {

@@ -10,13 +10,13 @@
 
 #include "firebase_bridge/app/library_registry.h"
 #include "firebase_bridge/heartbeat/app_data_directory.h"
-#include "firebase_bridge/heartbeat/fake_date_provider.h"
 #include "firebase_bridge/heartbeat/heartbeat_controller.h"
 #include "firebase_bridge/heartbeat/heartbeat_store.h"
 #include "firebase_bridge/heartbeat/native_path.h"
 #include "firebase_bridge/heartbeat/process_ids.h"
-#include "firebase_bridge/heartbeat/temp_folder.h"
 #include "firebase_bridge/heartbeat/temporary_file.h"
+#include "firebase_bridge/heartbeat/testing/fake_date_provider.h"
+#include "firebase_bridge/heartbeat/testing/temp_folder.h"
 #include "firebase_bridge/log/log_capture.h"
 #include "win32/unique_memory.h"
 

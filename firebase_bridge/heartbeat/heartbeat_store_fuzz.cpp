@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "firebase_bridge/heartbeat/heartbeat_store.h"
-#include "firebase_bridge/heartbeat/heartbeat_test_files.h"
-#include "firebase_bridge/heartbeat/temp_folder.h"
+#include "firebase_bridge/heartbeat/testing/heartbeat_test_files.h"
+#include "firebase_bridge/heartbeat/testing/temp_folder.h"
 
 namespace {
 

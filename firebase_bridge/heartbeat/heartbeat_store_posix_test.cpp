@@ -9,11 +9,11 @@
 
 #include "firebase_bridge/app/library_registry.h"
 #include "firebase_bridge/heartbeat/app_data_directory.h"
-#include "firebase_bridge/heartbeat/fake_date_provider.h"
 #include "firebase_bridge/heartbeat/heartbeat_controller.h"
 #include "firebase_bridge/heartbeat/heartbeat_store.h"
-#include "firebase_bridge/heartbeat/heartbeat_test_files.h"
-#include "firebase_bridge/heartbeat/temp_folder.h"
+#include "firebase_bridge/heartbeat/testing/fake_date_provider.h"
+#include "firebase_bridge/heartbeat/testing/heartbeat_test_files.h"
+#include "firebase_bridge/heartbeat/testing/temp_folder.h"
 #include "firebase_bridge/log/log_capture.h"
 
 namespace firebase {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "firebase_bridge/heartbeat/heartbeat_test_files.h"
 #include "firebase_bridge/heartbeat/process_ids.h"
-#include "firebase_bridge/heartbeat/temp_folder.h"
+#include "firebase_bridge/heartbeat/testing/heartbeat_test_files.h"
+#include "firebase_bridge/heartbeat/testing/temp_folder.h"
 #include "firebase_bridge/log/log_capture.h"
 #include "flatbuffers/flatbuffers.h"
 

@@ -40,8 +40,7 @@ void HeartbeatWorker::StartThreadOrServeHere(std::unique_lock<std::mutex>& lock)
   // Set first: the thread waits for the lock held here, so it starts after the flag is set.
   queue_->has_thread = true;
   try {
-    std::shared_ptr<Queue> queue = queue_;
-    CurrentThreadStarter().load()([queue = std::move(queue)]() mutable { Run(std::move(queue)); });
+    CurrentThreadStarter().load()([queue = queue_]() mutable { Run(std::move(queue)); });
     return;
   } catch (const std::exception& failure) {
     // std::system_error when the system has no thread to give, std::bad_alloc when there is

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "firebase_bridge/heartbeat/process_usage.h"
+#include "firebase_bridge/heartbeat/testing/process_usage.h"
 
 namespace firebase {
 namespace heartbeat {

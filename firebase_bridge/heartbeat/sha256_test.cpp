@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "firebase_bridge/heartbeat/heartbeat_test_files.h"
+#include "firebase_bridge/heartbeat/testing/heartbeat_test_files.h"
 
 namespace firebase {
 namespace heartbeat {

@@ -5,8 +5,8 @@
 #include <string>
 #include <system_error>
 
-#include "firebase_bridge/heartbeat/file_name_limit.h"
 #include "firebase_bridge/heartbeat/folder_listing.h"
+#include "firebase_bridge/heartbeat/heartbeat_file_name.h"
 #include "firebase_bridge/heartbeat/process_ids.h"
 
 namespace firebase {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "firebase_bridge/log/system_logger.h"
-#include "testing/temporary_file.h"
+#include "testing/test_temporary_file.h"
 
 namespace firebase {
 

@@ -1,6 +1,7 @@
 #include "firebase_bridge/plugin/firebase_core_plugin.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,9 +21,10 @@ constexpr char kInvalidOptionsMessage[] =
 // Answers optionsFromResource when no configuration file is accepted, so that the Dart side
 // is never left waiting.
 constexpr char kOptionsNotFoundCode[] = "options-not-found";
-constexpr char kOptionsNotFoundMessage[] =
-    "Unable to load Firebase app options ([google-services-desktop.json, google-services.json] "
-    "are missing or malformed)";
+std::string OptionsNotFoundMessage() {
+  return "Unable to load Firebase app options (" + firebase::ConfigFileNameList() +
+         " are missing or malformed)";
+}
 
 }  // namespace
 
@@ -97,7 +99,7 @@ void FirebaseCorePlugin::OptionsFromResource(
     std::function<void(ErrorOr<CoreFirebaseOptions> reply)> result) {
   firebase::FirebaseAppOptions options;
   if (!firebase::LoadDefaultOptions(options)) {
-    result(FlutterError(kOptionsNotFoundCode, kOptionsNotFoundMessage));
+    result(FlutterError(kOptionsNotFoundCode, OptionsNotFoundMessage()));
     return;
   }
   result(FromAppOptions(options));

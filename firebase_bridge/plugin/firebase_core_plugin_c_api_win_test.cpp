@@ -16,7 +16,7 @@
 #include "firebase_bridge/channel/firebase_app_host_api.h"
 #include "firebase_bridge/channel/firebase_core_host_api.h"
 #include "firebase_bridge/heartbeat/app_data_directory.h"
-#include "firebase_bridge/heartbeat/temp_folder.h"
+#include "firebase_bridge/heartbeat/testing/temp_folder.h"
 #include "firebase_bridge/plugin/firebase_core_plugin_c_api.h"
 #include "firebase_bridge/plugin/firebase_plugin_table.h"
 #include "flutter/engine_project.h"

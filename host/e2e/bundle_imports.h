@@ -13,14 +13,9 @@
 namespace bundle_imports {
 
 // One function of every library the host imports, so that the linker keeps each import and
-// the loader maps each module as it does for the host. None of them is called.
+// the loader maps each module as it does for the host. None of them is called. The plugin
+// libraries are imported through kStandinPlugins.
 inline const void* const kImportedFromEveryModule[] = {
-    reinterpret_cast<const void*>(&FileSelectorWindowsRegisterWithRegistrar),
-    reinterpret_cast<const void*>(&FlutterWebRTCPluginRegisterWithRegistrar),
-    reinterpret_cast<const void*>(&FvpPluginCApiRegisterWithRegistrar),
-    reinterpret_cast<const void*>(&MediaKitLibsWindowsAudioPluginCApiRegisterWithRegistrar),
-    reinterpret_cast<const void*>(&PermissionHandlerWindowsPluginRegisterWithRegistrar),
-    reinterpret_cast<const void*>(&UrlLauncherWindowsRegisterWithRegistrar),
     reinterpret_cast<const void*>(&FlutterDesktopGetDpiForMonitor),
     reinterpret_cast<const void*>(&DwmSetWindowAttribute),
     reinterpret_cast<const void*>(&RegGetValueW),
@@ -35,6 +30,9 @@ inline const void* volatile last_import_seen = nullptr;
 // command line into arguments. CoUninitialize ends what this starts.
 inline void StartAsTheHost() {
   for (const void* function : kImportedFromEveryModule) last_import_seen = function;
+  for (const StandinPlugin& plugin : kStandinPlugins) {
+    last_import_seen = reinterpret_cast<const void*>(plugin.register_with_registrar);
+  }
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   int argument_count = 0;
   LocalFree(CommandLineToArgvW(GetCommandLineW(), &argument_count));

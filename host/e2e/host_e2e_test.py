@@ -3,6 +3,7 @@
 
 Usage: host_e2e_test.py --bundle DIR --probe window_probe.exe --hostile hostile_messages.exe
                         [unittest arguments]
+       host_e2e_test.py --list-cases   (the test classes, one a line; the build runs each apart)
 
 Every test gets its own copy of the bundle, its own working directory and its own Wine
 prefix: the prefix shares drive C with the project's prefix but has its own registry, in
@@ -526,8 +527,19 @@ class WindowAt144DpiTest(WindowTestBase):
 del WindowTestBase  # only its two variants run
 
 
+def cases():
+    """The names of the test classes that run, in the order they stand in this file."""
+    loader = unittest.TestLoader()
+    return [name for name, value in globals().items()
+            if isinstance(value, type) and issubclass(value, unittest.TestCase)
+            and loader.getTestCaseNames(value)]
+
+
 def main():
     global BUNDLE, PROBE, HOSTILE
+    if sys.argv[1:] == ["--list-cases"]:
+        print("\n".join(cases()))
+        return
     parser = argparse.ArgumentParser()
     parser.add_argument("--bundle", required=True)
     parser.add_argument("--probe", required=True)

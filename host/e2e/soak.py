@@ -49,9 +49,15 @@ ROUND_PAUSE_MILLISECONDS = 970
 LIST_EVERY = 10
 NAME_COUNT = 48
 
-STANDIN_PLUGINS = ["FileSelectorWindows", "FlutterWebRTCPlugin", "FvpPluginCApi",
-                   "MediaKitLibsWindowsAudioPluginCApi", "PermissionHandlerWindowsPlugin",
-                   "UrlLauncherWindows"]
+
+def standin_plugins():
+    """The registrar names of the stand-in plugins, from the list the build makes them from."""
+    path = os.path.join(e2e.ROOT, "standin_plugins", "plugins.txt")
+    with open(path, encoding="utf-8") as f:
+        return [line.split()[1] for line in f if line.strip() and not line.startswith("#")]
+
+
+STANDIN_PLUGINS = standin_plugins()
 SUCCESS_NULL = "[null]"
 
 

@@ -1,4 +1,4 @@
-#include "testing/temporary_file.h"
+#include "testing/test_temporary_file.h"
 
 #include <chrono>
 #include <thread>

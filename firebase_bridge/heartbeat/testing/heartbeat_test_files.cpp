@@ -1,4 +1,4 @@
-#include "firebase_bridge/heartbeat/heartbeat_test_files.h"
+#include "firebase_bridge/heartbeat/testing/heartbeat_test_files.h"
 
 #include <algorithm>
 #include <fstream>

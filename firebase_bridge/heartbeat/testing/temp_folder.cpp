@@ -1,4 +1,4 @@
-#include "firebase_bridge/heartbeat/temp_folder.h"
+#include "firebase_bridge/heartbeat/testing/temp_folder.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,5 +1,5 @@
-#ifndef FIREBASE_BRIDGE_HEARTBEAT_TEMP_FOLDER_H_
-#define FIREBASE_BRIDGE_HEARTBEAT_TEMP_FOLDER_H_
+#ifndef FIREBASE_BRIDGE_HEARTBEAT_TESTING_TEMP_FOLDER_H_
+#define FIREBASE_BRIDGE_HEARTBEAT_TESTING_TEMP_FOLDER_H_
 
 #include <filesystem>
 #include <string>
@@ -27,4 +27,4 @@ class TempFolder {
 }  // namespace heartbeat
 }  // namespace firebase
 
-#endif  // FIREBASE_BRIDGE_HEARTBEAT_TEMP_FOLDER_H_
+#endif  // FIREBASE_BRIDGE_HEARTBEAT_TESTING_TEMP_FOLDER_H_

@@ -1,7 +1,8 @@
-#include "firebase_bridge/heartbeat/file_name_limit.h"
+#include "firebase_bridge/heartbeat/heartbeat_file_name.h"
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <type_traits>
 
 #include "firebase_bridge/heartbeat/sha256.h"
@@ -21,7 +22,33 @@ bool ContinuesCharacter(Unit unit) {
   return sizeof(Unit) == 1 ? (code & 0xC0) == 0x80 : (code & 0xFC00) == 0xDC00;
 }
 
+constexpr char kFilePrefix[] = "heartbeats-";
+
+// The key without any character that a file name on some platform cannot hold.
+std::string SanitizeKey(const std::string& key) {
+  static constexpr char kRemoved[] = "/\\?%*:|<>.,;=\"";
+  std::string sanitized;
+  sanitized.reserve(key.size());
+  for (const char c : key) {
+    if (std::char_traits<char>::find(kRemoved, sizeof(kRemoved) - 1, c) == nullptr) {
+      sanitized += c;
+    }
+  }
+  return sanitized;
+}
+
 }  // namespace
+
+std::string HeartbeatKey(const std::string& package_name, const std::string& app_name) {
+  return package_name + "." + app_name;
+}
+
+bool HeartbeatFileName(const std::string& key, NativePath* name, std::string* error) {
+  NativePath full;
+  if (!Utf8ToNative(kFilePrefix + SanitizeKey(key), &full, error)) return false;
+  *name = FitFileName(full, key, kMaxFileNameUnits);
+  return true;
+}
 
 NativePath FitFileName(const NativePath& name, const std::string& identity, size_t limit) {
   if (name.size() <= limit) return name;

@@ -1,5 +1,5 @@
-#ifndef TESTING_TEMPORARY_FILE_H_
-#define TESTING_TEMPORARY_FILE_H_
+#ifndef TESTING_TEST_TEMPORARY_FILE_H_
+#define TESTING_TEST_TEMPORARY_FILE_H_
 
 #include <cstdio>
 
@@ -11,4 +11,4 @@ std::FILE* OpenTemporaryFile();
 
 }  // namespace tilborn_testing
 
-#endif  // TESTING_TEMPORARY_FILE_H_
+#endif  // TESTING_TEST_TEMPORARY_FILE_H_

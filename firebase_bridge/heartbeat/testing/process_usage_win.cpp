@@ -3,7 +3,7 @@
 #include <psapi.h>
 #include <tlhelp32.h>
 
-#include "firebase_bridge/heartbeat/process_usage.h"
+#include "firebase_bridge/heartbeat/testing/process_usage.h"
 #include "win32/unique_handle.h"
 
 namespace firebase {

@@ -1,4 +1,4 @@
-#include "firebase_bridge/heartbeat/file_name_limit.h"
+#include "firebase_bridge/heartbeat/heartbeat_file_name.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,33 @@ void ExpectShortenedForm(const std::string& shortened, const std::string& name) 
   EXPECT_EQ(shortened[prefix], '.');
   EXPECT_EQ(shortened.find_first_not_of("0123456789abcdef", prefix + 1), std::string::npos)
       << shortened;
+}
+
+// The whole rule, from an app's package name and name to its file's name.
+TEST(HeartbeatFileNameTest, NamesTheFileAfterTheKeyWithoutFileNameCharacters) {
+  const std::string long_name(300, 'a');
+  const struct {
+    const char* package_name;
+    std::string app_name;
+    std::string file_name;
+  } kCases[] = {
+      {"", "__FIRAPP_DEFAULT", "heartbeats-__FIRAPP_DEFAULT"},
+      {"", "main.beta:2", "heartbeats-mainbeta2"},
+      {"", "/\\?%*:|<>.,;=\"x", "heartbeats-x"},
+      {"com.example", "a", "heartbeats-comexamplea"},
+      {"", "[ Z\xC3\xBCrich ]", "heartbeats-[ Z\xC3\xBCrich ]"},
+      // Shortened to 255 units; the digest is of the whole key, its leading '.' included.
+      {"", long_name, "heartbeats-" + std::string(211, 'a') + ".0fae4f6eee0fecc1a42f355a3a10fbca"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.app_name);
+    const std::string key = HeartbeatKey(c.package_name, c.app_name);
+    EXPECT_EQ(key, std::string(c.package_name) + "." + c.app_name);
+    NativePath name;
+    std::string error;
+    ASSERT_TRUE(HeartbeatFileName(key, &name, &error)) << error;
+    EXPECT_EQ(Utf8(name), c.file_name);
+  }
 }
 
 TEST(FitFileNameTest, KeepsEveryNameThatFitsAndShortensTheRest) {

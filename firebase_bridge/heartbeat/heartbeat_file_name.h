@@ -1,13 +1,27 @@
-#ifndef FIREBASE_BRIDGE_HEARTBEAT_FILE_NAME_LIMIT_H_
-#define FIREBASE_BRIDGE_HEARTBEAT_FILE_NAME_LIMIT_H_
+#ifndef FIREBASE_BRIDGE_HEARTBEAT_HEARTBEAT_FILE_NAME_H_
+#define FIREBASE_BRIDGE_HEARTBEAT_HEARTBEAT_FILE_NAME_H_
 
 #include <cstddef>
 #include <string>
 
 #include "firebase_bridge/heartbeat/native_path.h"
 
+// How an app's heartbeat file is named: the app's heartbeat key, the file prefix, the
+// characters taken out of the key, and the shortening of a name longer than a file name may be.
+
 namespace firebase {
 namespace heartbeat {
+
+// The heartbeat key of an app: its package name, '.', its name. The package name is empty for
+// the apps the Dart side creates, so their keys start with '.'.
+std::string HeartbeatKey(const std::string& package_name, const std::string& app_name);
+
+// The name of the heartbeat file for `key`: "heartbeats-" and the key without any character
+// that a file name on some platform cannot hold (/ \ ? % * : | < > . , ; = "), so keys that
+// differ only in those share a file; shortened by FitFileName, with the key as its identity,
+// when longer than kMaxFileNameUnits. False, with `error` set, when the name cannot be made a
+// file name of the platform (on Windows, a key that is not UTF-8).
+bool HeartbeatFileName(const std::string& key, NativePath* name, std::string* error);
 
 // The longest file name, in units of NativePath, that the file systems we write to take.
 // Windows: NTFS (and exFAT) allow 255 UTF-16 code units, which is what a wide NativePath
@@ -35,4 +49,4 @@ std::string NativeBytes(const NativePath& text);
 }  // namespace heartbeat
 }  // namespace firebase
 
-#endif  // FIREBASE_BRIDGE_HEARTBEAT_FILE_NAME_LIMIT_H_
+#endif  // FIREBASE_BRIDGE_HEARTBEAT_HEARTBEAT_FILE_NAME_H_

@@ -3,7 +3,7 @@
 #include <string>
 #include <system_error>
 
-#include "firebase_bridge/heartbeat/process_usage.h"
+#include "firebase_bridge/heartbeat/testing/process_usage.h"
 
 namespace firebase {
 namespace heartbeat {

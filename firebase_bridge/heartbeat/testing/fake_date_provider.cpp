@@ -1,4 +1,4 @@
-#include "firebase_bridge/heartbeat/fake_date_provider.h"
+#include "firebase_bridge/heartbeat/testing/fake_date_provider.h"
 
 namespace firebase {
 namespace heartbeat {

@@ -1,5 +1,5 @@
-#ifndef FIREBASE_BRIDGE_HEARTBEAT_HEARTBEAT_TEST_FILES_H_
-#define FIREBASE_BRIDGE_HEARTBEAT_HEARTBEAT_TEST_FILES_H_
+#ifndef FIREBASE_BRIDGE_HEARTBEAT_TESTING_HEARTBEAT_TEST_FILES_H_
+#define FIREBASE_BRIDGE_HEARTBEAT_TESTING_HEARTBEAT_TEST_FILES_H_
 
 #include <cstdint>
 #include <filesystem>
@@ -35,4 +35,4 @@ void PrintTo(const StoredHeartbeats& heartbeats, std::ostream* out);
 }  // namespace heartbeat
 }  // namespace firebase
 
-#endif  // FIREBASE_BRIDGE_HEARTBEAT_HEARTBEAT_TEST_FILES_H_
+#endif  // FIREBASE_BRIDGE_HEARTBEAT_TESTING_HEARTBEAT_TEST_FILES_H_
