@@ -43,6 +43,13 @@ string(CONCAT _tilborn_flags
   " -imsvc ${_tilborn_root}/cmake/msvc-check/include"
   " -imsvc ${_tilborn_wine_include}/msvcrt -imsvc ${_tilborn_wine_include}/windows"
   " /DWINE_UNICODE_NATIVE /FI${_tilborn_root}/cmake/msvc-check/wine_sdk_gaps.h")
+# Wine declares timespec in its time.h from version 9 on; wine_sdk_gaps.h declares it for the
+# Wine before.
+file(STRINGS "${_tilborn_wine_include}/msvcrt/time.h" _tilborn_wine_timespec
+     REGEX "^struct timespec$")
+if(_tilborn_wine_timespec)
+  string(APPEND _tilborn_flags " /DTILBORN_WINE_DECLARES_TIMESPEC")
+endif()
 # clang-cl's /W4 is clang's -Wall -Wextra, which leaves out warnings that Microsoft's compiler
 # gives at /W4; these are the nearest clang has, so that what would stop a Visual Studio build
 # under /WX stops this check first: a name hiding another (C4456 to C4459), a conversion that
@@ -51,8 +58,10 @@ string(CONCAT _tilborn_cl_w4
   " -Wshadow-all -Wshorten-64-to-32 -Wimplicit-int-conversion -Wfloat-conversion"
   " -Wimplicit-float-conversion -Wunreachable-code -Wunreachable-code-return")
 set(CMAKE_C_FLAGS_INIT "${_tilborn_flags}${_tilborn_cl_w4}")
+# libc++'s headers come before clang's own C headers (/external:I is searched before -imsvc,
+# which follows them), so that its <stddef.h> and the like wrap theirs, as libc++ 19 requires.
 set(CMAKE_CXX_FLAGS_INIT
-    "-imsvc ${TILBORN_LIBCXX_INCLUDE} ${_tilborn_flags}${_tilborn_cl_w4} /D_LIBCPP_NO_VCRUNTIME")
+    "/external:I ${TILBORN_LIBCXX_INCLUDE} ${_tilborn_flags}${_tilborn_cl_w4} /D_LIBCPP_NO_VCRUNTIME")
 set(CMAKE_RC_FLAGS_INIT "/I ${_tilborn_wine_include}/windows")
 
 set(CMAKE_FIND_ROOT_PATH "${_tilborn_root}/build/deps/windows")
