@@ -41,15 +41,12 @@ std::wstring ActionData(MSIHANDLE install) {
 
 }  // namespace
 
-// The custom actions, exported under their plain names for the MSI to call.
-extern "C" {
-
 // Deferred, right after RemoveFiles when the product is removed (an uninstall, or the older
 // version's removal in an upgrade). Its data is "<install folder>|<file>|<file>...". Files that
 // a running program kept from being deleted are moved aside and deleted at the next restart,
 // which msiexec then asks for (exit code 3010), the way Windows Installer itself handles files
 // in use; nothing of the product stays behind unaccounted for.
-__declspec(dllexport) UINT __stdcall RemoveLeftoverFiles(MSIHANDLE install) {
+extern "C" __declspec(dllexport) UINT __stdcall RemoveLeftoverFiles(MSIHANDLE install) {
   std::vector<std::wstring> parts = installer_actions::SplitActionData(ActionData(install));
   if (parts.empty()) {
     Log(install, L"RemoveLeftoverFiles: no install folder given");
@@ -74,7 +71,7 @@ __declspec(dllexport) UINT __stdcall RemoveLeftoverFiles(MSIHANDLE install) {
 // install folder. When something in it still waits for the next restart (files of the version
 // an upgrade removed, still held by a running program), msiexec asks for that restart: Wine's
 // msiexec does not pass on the removed version's request.
-__declspec(dllexport) UINT __stdcall RequestRestartForPendingRemovals(MSIHANDLE install) {
+extern "C" __declspec(dllexport) UINT WINAPI RequestRestartForPendingRemovals(MSIHANDLE install) {
   std::wstring folder = ActionData(install);
   if (folder.empty()) return ERROR_SUCCESS;
   if (folder.back() != L'\\') folder += L'\\';
@@ -85,5 +82,3 @@ __declspec(dllexport) UINT __stdcall RequestRestartForPendingRemovals(MSIHANDLE 
   }
   return ERROR_SUCCESS;
 }
-
-}  // extern "C"
