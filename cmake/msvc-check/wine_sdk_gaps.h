@@ -28,11 +28,9 @@ extern "C" {
 #endif
 
 // The C runtime's locale-taking conversions and character classes, and the longest multibyte
-// character of the current locale, which the standard library headers use. Those that Wine 10
-// declares, it declares imported from the runtime DLL (_ACRTIMP), as Microsoft's headers do;
-// so are they here, since a declaration without it after one with it is refused.
-_ACRTIMP float __cdecl _strtof_l(const char*, char**, _locale_t);
-_ACRTIMP double __cdecl _strtod_l(const char*, char**, _locale_t);
+// character of the current locale, which the standard library headers use.
+float __cdecl _strtof_l(const char*, char**, _locale_t);
+double __cdecl _strtod_l(const char*, char**, _locale_t);
 int __cdecl _isupper_l(int, _locale_t);
 int __cdecl _islower_l(int, _locale_t);
 int __cdecl ___mb_cur_max_func(void);
@@ -41,7 +39,7 @@ int __cdecl ___mb_cur_max_func(void);
 // The secure forms of opening a file with sharing flags and of splitting a time.
 errno_t __cdecl _wsopen_s(int*, const wchar_t*, int, int, int);
 struct tm;
-_ACRTIMP errno_t __cdecl _gmtime64_s(struct tm*, const __time64_t*);
+errno_t __cdecl _gmtime64_s(struct tm*, const __time64_t*);
 
 // NaN from a text, and the complementary error function.
 double __cdecl nan(const char*);
