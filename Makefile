@@ -1,5 +1,5 @@
 # Two commands do everything: `make run` and `make test` (see README.md).
-# Each does its own set-up first (scripts/bootstrap.sh), so a fresh Debian 12 machine needs
+# Each does its own set-up first (scripts/bootstrap.sh), so a fresh Debian 12 or 13 machine needs
 # nothing else.
 
 SHELL := /bin/bash

@@ -1,10 +1,8 @@
 # Test, fuzz and benchmark targets, declared the same way in every folder.
 #
-#   tilborn_test(name SOURCES a_test.cpp ... LIBS lib ... [OWN_WINE_PREFIX])
+#   tilborn_test(name SOURCES a_test.cpp ... LIBS lib ...)
 #     A GoogleTest program run as one ctest test; in the Windows build under Wine, one
-#     Wine process per program. With OWN_WINE_PREFIX the program changes user settings that
-#     Wine reads once per process (the DPI): it runs in a Wine prefix of its own
-#     (host/e2e/wine_prefix.py), and is registered only where the tests run under Wine.
+#     Wine process per program.
 #   tilborn_fuzz_target(name_fuzz SOURCES fuzz.cpp ... LIBS ...)
 #     In the fuzz build a libFuzzer program; in the native builds a program that replays
 #     every file of the saved corpus once, run as a ctest test. The corpus of a target is
@@ -13,22 +11,13 @@
 #     A Google Benchmark program, native optimised build only; `make bench` runs them all.
 
 function(tilborn_test name)
-  cmake_parse_arguments(T "OWN_WINE_PREFIX" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   if(TILBORN_FUZZ)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
-  if(NOT T_OWN_WINE_PREFIX)
-    add_test(NAME ${name} COMMAND ${name})
-  elseif(WIN32 AND CMAKE_HOST_UNIX)
-    find_package(Python3 REQUIRED COMPONENTS Interpreter)
-    add_test(NAME ${name}
-             COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/host/e2e/wine_prefix.py
-                     $<TARGET_FILE:${name}>)
-  else()
-    return()
-  endif()
+  add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
 

@@ -7,14 +7,30 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 
-set(CMAKE_C_COMPILER clang-cl-14)
-set(CMAKE_CXX_COMPILER clang-cl-14)
+# The tools and libc++ headers of the LLVM that the installed clang belongs to, whichever
+# version the release brings: Debian keeps each version whole under /usr/lib/llvm-N, clang-cl,
+# lld-link, the resource compiler, librarian and manifest tool beside clang in its bin folder.
+find_program(_tilborn_clang clang NO_CACHE REQUIRED)
+file(REAL_PATH "${_tilborn_clang}" _tilborn_clang)
+get_filename_component(TILBORN_LLVM_BIN "${_tilborn_clang}" DIRECTORY)
+get_filename_component(TILBORN_LLVM_ROOT "${TILBORN_LLVM_BIN}" DIRECTORY)
+set(TILBORN_LIBCXX_INCLUDE "${TILBORN_LLVM_ROOT}/include/c++/v1")
+foreach(_tilborn_needed bin/clang-cl bin/lld-link bin/llvm-rc bin/llvm-lib bin/llvm-mt
+    include/c++/v1/cstddef)
+  if(NOT EXISTS "${TILBORN_LLVM_ROOT}/${_tilborn_needed}")
+    message(FATAL_ERROR "${TILBORN_LLVM_ROOT}/${_tilborn_needed} is missing: the LLVM of "
+                        "${_tilborn_clang} lacks a package of scripts/debian-packages.txt.")
+  endif()
+endforeach()
+
+set(CMAKE_C_COMPILER ${TILBORN_LLVM_BIN}/clang-cl)
+set(CMAKE_CXX_COMPILER ${TILBORN_LLVM_BIN}/clang-cl)
 set(CMAKE_C_COMPILER_TARGET x86_64-pc-windows-msvc)
 set(CMAKE_CXX_COMPILER_TARGET x86_64-pc-windows-msvc)
-set(CMAKE_RC_COMPILER llvm-rc-14)
-set(CMAKE_LINKER lld-link-14)
-set(CMAKE_AR llvm-lib-14)
-set(CMAKE_MT llvm-mt-14)
+set(CMAKE_RC_COMPILER ${TILBORN_LLVM_BIN}/llvm-rc)
+set(CMAKE_LINKER ${TILBORN_LLVM_BIN}/lld-link)
+set(CMAKE_AR ${TILBORN_LLVM_BIN}/llvm-lib)
+set(CMAKE_MT ${TILBORN_LLVM_BIN}/llvm-mt)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(CMAKE_USER_MAKE_RULES_OVERRIDE "${CMAKE_CURRENT_LIST_DIR}/msvc-check/link_rules.cmake")
 
@@ -28,6 +44,13 @@ string(CONCAT _tilborn_flags
   " -imsvc ${_tilborn_root}/cmake/msvc-check/include"
   " -imsvc ${_tilborn_wine_include}/msvcrt -imsvc ${_tilborn_wine_include}/windows"
   " /DWINE_UNICODE_NATIVE /FI${_tilborn_root}/cmake/msvc-check/wine_sdk_gaps.h")
+# Wine declares timespec in its time.h from version 9 on; wine_sdk_gaps.h declares it for the
+# Wine before.
+file(STRINGS "${_tilborn_wine_include}/msvcrt/time.h" _tilborn_wine_timespec
+     REGEX "^struct timespec$")
+if(_tilborn_wine_timespec)
+  string(APPEND _tilborn_flags " /DTILBORN_WINE_DECLARES_TIMESPEC")
+endif()
 # clang-cl's /W4 is clang's -Wall -Wextra, which leaves out warnings that Microsoft's compiler
 # gives at /W4; these are the nearest clang has, so that what would stop a Visual Studio build
 # under /WX stops this check first: a name hiding another (C4456 to C4459), a conversion that
@@ -40,8 +63,10 @@ string(CONCAT _tilborn_cl_w4
 # read first, before any header that defines one of them inline.
 string(PREPEND _tilborn_flags " /FI${_tilborn_root}/cmake/msvc-check/ucrt_deprecations.h")
 set(CMAKE_C_FLAGS_INIT "${_tilborn_flags}${_tilborn_cl_w4}")
+# libc++'s headers come before clang's own C headers (/external:I is searched before -imsvc,
+# which follows them), so that its <stddef.h> and the like wrap theirs, as libc++ 19 requires.
 set(CMAKE_CXX_FLAGS_INIT
-    "-imsvc /usr/lib/llvm-14/include/c++/v1 ${_tilborn_flags}${_tilborn_cl_w4} /D_LIBCPP_NO_VCRUNTIME")
+    "/external:I ${TILBORN_LIBCXX_INCLUDE} ${_tilborn_flags}${_tilborn_cl_w4} /D_LIBCPP_NO_VCRUNTIME")
 set(CMAKE_RC_FLAGS_INIT "/I ${_tilborn_wine_include}/windows")
 
 set(CMAKE_FIND_ROOT_PATH "${_tilborn_root}/build/deps/windows")

@@ -14,7 +14,8 @@ set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 set(CMAKE_OBJCOPY x86_64-w64-mingw32-objcopy)
 
 # The GCC whose C++ runtime this build links: clang cannot find the headers of its "12-posix"
-# installation by itself, and the runtime DLLs that ship are the ones in its library folder.
+# (or "14-posix") installation by itself, and the runtime DLLs that ship are the ones in its
+# library folder.
 set(TILBORN_MINGW_GCC x86_64-w64-mingw32-g++-posix)
 execute_process(COMMAND ${TILBORN_MINGW_GCC} -print-libgcc-file-name
                 OUTPUT_VARIABLE _tilborn_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)

@@ -385,7 +385,7 @@ class ValueMaker {
   std::string String() {
     const std::string pieces[] = {"a",  " ",       "\"",   "\\",   "/",
                                   "\n", "\t",      "\x01", "\x7f", std::string(1, '\0'),
-                                  "é",  "Тилборн", "😀",    ":",    "]"};
+                                  "é",  "Тилборн", ":",    "]",    "😀"};
     std::string text;
     for (size_t i = Below(6); i > 0; --i) text += pieces[Below(std::size(pieces))];
     return text;

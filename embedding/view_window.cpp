@@ -236,6 +236,8 @@ LRESULT ViewWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;  // painting covers every pixel
+    default:
+      break;
   }
   return DefWindowProcW(hwnd_, message, wparam, lparam);
 }

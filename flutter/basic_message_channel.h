@@ -58,10 +58,9 @@ class BasicMessageChannel {
             return;
           }
           // The reply takes the messenger's callback over rather than copying it.
-          MessageReply<T> reply = [codec,
-                                   binary_reply = std::move(binary_reply)](const T& reply_value) {
+          MessageReply<T> reply = [codec, send = std::move(binary_reply)](const T& reply_value) {
             std::unique_ptr<std::vector<uint8_t>> bytes = codec->EncodeMessage(reply_value);
-            binary_reply(bytes->data(), bytes->size());
+            send(bytes->data(), bytes->size());
           };
           handler(*value, reply);
         });

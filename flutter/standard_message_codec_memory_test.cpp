@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -14,20 +15,74 @@ namespace {
 std::atomic<bool> tracking{false};
 std::atomic<size_t> largest_request{0};
 
+void* Allocate(size_t size) noexcept {
+  if (tracking && size > largest_request) largest_request = size;
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+// An aligned block is carved out of a larger plain one, whose address is kept just before it.
+void* AllocateAligned(size_t size, std::align_val_t alignment) noexcept {
+  const size_t align = static_cast<size_t>(alignment);
+  if (size > SIZE_MAX - align - sizeof(void*)) return nullptr;
+  if (tracking && size > largest_request) largest_request = size;
+  void* plain = std::malloc(size + align + sizeof(void*));
+  if (plain == nullptr) return nullptr;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(plain) + sizeof(void*);
+  void** aligned = reinterpret_cast<void**>((start + align - 1) & ~(uintptr_t{align} - 1));
+  aligned[-1] = plain;
+  return aligned;
+}
+
+void FreeAligned(void* block) noexcept {
+  if (block != nullptr) std::free(static_cast<void**>(block)[-1]);
+}
+
 }  // namespace
 
-// GCC takes the free below for a mismatch with the new above; both are this file's own.
+// GCC takes the frees below for a mismatch with the news above; both are this file's own.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 
+// Every form of the global allocation and deallocation functions, so that whichever form the
+// codec or the test framework calls, this file allocates the block and frees it: a form left
+// out would come from the library (or a sanitizer) and meet one of these across a mismatch.
 void* operator new(size_t size) {
-  if (tracking && size > largest_request) largest_request = size;
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  if (void* block = Allocate(size)) return block;
   throw std::bad_alloc();
 }
+void* operator new[](size_t size) { return operator new(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new(size_t size, std::align_val_t alignment) {
+  if (void* block = AllocateAligned(size, alignment)) return block;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size, std::align_val_t alignment) {
+  return operator new(size, alignment);
+}
+void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return AllocateAligned(size, alignment);
+}
+void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return AllocateAligned(size, alignment);
+}
 void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, size_t) noexcept { std::free(block); }
+void operator delete[](void* block, size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { FreeAligned(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { FreeAligned(block); }
+void operator delete(void* block, size_t, std::align_val_t) noexcept { FreeAligned(block); }
+void operator delete[](void* block, size_t, std::align_val_t) noexcept { FreeAligned(block); }
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+  FreeAligned(block);
+}
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+  FreeAligned(block);
+}
 
 namespace flutter {
 namespace {

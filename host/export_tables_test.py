@@ -14,7 +14,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GNU_DEMANGLER = "x86_64-w64-mingw32-c++filt"
-MICROSOFT_DEMANGLER = "llvm-undname-14"
+MICROSOFT_DEMANGLER = "llvm-undname"
 
 # The two entry points by ordinal, each as a demangler of that family writes it.
 EXPECTED = {

@@ -198,8 +198,11 @@ void Win32Window::TryEnableNonClientDpiScaling(HWND window) {
   }
   using EnableNonClientDpiScalingFunction = BOOL(WINAPI*)(HWND);
   if (FARPROC entry = calls.get_proc_address(user32, "EnableNonClientDpiScaling")) {
-    std::ignore =
-        reinterpret_cast<EnableNonClientDpiScalingFunction>(reinterpret_cast<void*>(entry))(window);
+    // Through the generic function pointer type, which GCC's cast-function-type warning
+    // accepts, to the function's real type.
+    using GenericFunction = void (*)();
+    std::ignore = reinterpret_cast<EnableNonClientDpiScalingFunction>(
+        reinterpret_cast<GenericFunction>(entry))(window);
   }
   std::ignore = calls.free_library(user32);
 }

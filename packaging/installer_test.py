@@ -685,10 +685,20 @@ class InstallCycleTest(unittest.TestCase):
                 result.stderr.decode("utf-8", "replace"))
 
     def msiexec(self, action, msi, *properties):
-        """msiexec /i or /x of a package, silent, with a log that a failure shows."""
+        """msiexec /i or /x of a package, silent, with a log that a failure shows.
+
+        msiexec reads its own command line, a property's value quoted as a user types it
+        (INSTALLDIR="C:\\A folder\\"). A batch file hands that line over as it is written;
+        Wine, running a program itself, quotes every argument with a space whole, which Wine
+        10's msiexec keeps in the value and then refuses."""
         log = os.path.join(self.folder, "msiexec.log")
-        code, _, _ = self.wine("run", "msiexec", action, "Z:" + msi.replace("/", "\\"),
-                               *properties, "/qn", "/l*v", "Z:" + log.replace("/", "\\"))
+        script = os.path.join(self.folder, "msiexec.bat")
+        words = [action, '"Z:%s"' % msi.replace("/", "\\")]
+        words += ['%s="%s"' % tuple(setting.split("=", 1)) for setting in properties]
+        words += ["/qn", "/l*v", '"Z:%s"' % log.replace("/", "\\")]
+        with open(script, "w", encoding="ascii", newline="\r\n") as f:
+            f.write("@msiexec %s\n@exit /b %%ERRORLEVEL%%\n" % " ".join(words))
+        code, _, _ = self.wine("run", "cmd", "/c", "Z:" + script.replace("/", "\\"))
         try:
             with open(log, encoding="utf-8", errors="replace") as f:
                 self.last_log = f.read()
@@ -697,10 +707,22 @@ class InstallCycleTest(unittest.TestCase):
         return code
 
     def installed_programs(self):
-        """The installed-programs list: (product code, name) of every entry."""
-        code, out, err = self.wine("run", "uninstaller", "--list")
+        """The installed-programs list: (product code, name) of every entry with a name, read
+        from the machine's Uninstall key, where Windows Installer writes the entry of a
+        per-machine package (Wine 10's uninstaller --list no longer prints them on its standard
+        output)."""
+        code, out, err = self.wine("run", "reg", "query", UNINSTALL_KEY.rstrip("\\"), "/s")
         self.assertEqual(code, 0, err)
-        return [tuple(line.split("|||", 1)) for line in out.splitlines() if "|||" in line]
+        programs = []
+        entry = None
+        for line in out.splitlines():
+            if line.upper().startswith("HKEY_"):
+                entry = line.rsplit("\\", 1)[1]
+                continue
+            match = re.match(r"^    DisplayName    REG_SZ    (.*)$", line)
+            if match and entry:
+                programs.append((entry, match.group(1)))
+        return programs
 
     def shortcuts(self):
         """The product's shortcuts in the Start menu's programs, the common and the users'."""

@@ -2,6 +2,8 @@
 """Reads a PE file's export directory from the file's own structures, with no tool between.
 
     read_exports(path) -> (module_name, {ordinal: name or None})
+    read_imports(path) -> [name of each library the file imports at load time]
+    file_alignment(path) -> the alignment of its sections in the file
 
 Ordinals are the ones a caller imports by: the table's slot plus its ordinal base. An export
 reachable by ordinal only maps to None; an empty slot of the address table is no export. A
@@ -15,6 +17,7 @@ import struct
 import sys
 
 EXPORT_DIRECTORY = 0
+IMPORT_DIRECTORY = 1
 PE32 = 0x10B
 PE32_PLUS = 0x20B
 
@@ -38,6 +41,7 @@ class _Image:
         directories = optional + (96 if magic == PE32 else 112)
         self.directory_count = self.unpack("<I", directories - 4)[0]
         self.directories = directories
+        self.file_alignment = self.unpack("<I", optional + 36)[0]
         self.headers_size = self.unpack("<I", optional + 60)[0]
         table = optional + optional_size
         # (size in memory, virtual address, size in the file, file offset) of every section.
@@ -77,10 +81,14 @@ class _Image:
         return self.data[start:end].decode("ascii", "replace")
 
 
+def _image(path):
+    with open(path, "rb") as f:
+        return _Image(path, f.read())
+
+
 def read_exports(path):
     """The module name and the exports of the PE file at path: {ordinal: name or None}."""
-    with open(path, "rb") as f:
-        image = _Image(path, f.read())
+    image = _image(path)
     rva, size = image.directory(EXPORT_DIRECTORY)
     if rva == 0 or size == 0:
         raise ValueError("%s has no export table" % path)
@@ -97,6 +105,26 @@ def read_exports(path):
                                  % (path, slot, function_count))
             exports[base + slot] = image.string(name)
     return image.string(name_rva), exports
+
+
+def read_imports(path):
+    """The names of the libraries that the PE file at path imports at load time, in the
+    order of its import table; none for a file without one."""
+    image = _image(path)
+    rva, size = image.directory(IMPORT_DIRECTORY)
+    libraries = []
+    while rva and size:
+        # Each library's descriptor is five words, the fourth its name; a zero one ends them.
+        descriptor = image.read("<5I", rva + 20 * len(libraries))
+        if not any(descriptor):
+            return libraries
+        libraries.append(image.string(descriptor[3]))
+    return libraries
+
+
+def file_alignment(path):
+    """The alignment that the PE file at path lays its sections out at in the file."""
+    return _image(path).file_alignment
 
 
 def main(arguments):

@@ -20,25 +20,25 @@ SECTION_RVA = 0x2000
 SECTION_OFFSET = 0x400
 
 
-def pe_file(module="probe.dll", base=1, slots=(), plus=True, with_exports=True):
-    """A PE file with one section holding its export table. slots lists, per slot of the
-    address table, the name it is exported by, None for an ordinal-only export, or False for
-    an empty slot."""
+def string_table(start, values):
+    """values laid out one after the other from the address start: their addresses, bytes."""
+    addresses, data = [], bytearray()
+    for value in values:
+        addresses.append(start + len(data))
+        data += value.encode("ascii") + b"\0"
+    return addresses, bytes(data)
+
+
+def pe_file(module="probe.dll", base=1, slots=(), plus=True, with_exports=True, imports=()):
+    """A PE file with one section holding its export table and, when it imports libraries,
+    its import table. slots lists, per slot of the address table, the name it is exported by,
+    None for an ordinal-only export, or False for an empty slot."""
     named = sorted((name, slot) for slot, name in enumerate(slots) if name)
-    directory_size = 40
-    functions = SECTION_RVA + directory_size
+    functions = SECTION_RVA + 40
     names = functions + 4 * len(slots)
     ordinals = names + 4 * len(named)
-    strings = ordinals + 2 * len(named)
-    text = bytearray()
-
-    def string(value):
-        at = strings + len(text)
-        text.extend(value.encode("ascii") + b"\0")
-        return at
-
-    module_rva = string(module)
-    name_rvas = [string(name) for name, _ in named]
+    (module_rva, *name_rvas), text = string_table(ordinals + 2 * len(named),
+                                                  [module] + [name for name, _ in named])
     section = bytearray(struct.pack("<IIHHIIIIIII", 0, 0, 0, 0, module_rva, base, len(slots),
                                     len(named), functions, names, ordinals))
     section += b"".join(struct.pack("<I", 0x1000 + slot if name is not False else 0)
@@ -46,15 +46,25 @@ def pe_file(module="probe.dll", base=1, slots=(), plus=True, with_exports=True):
     section += b"".join(struct.pack("<I", rva) for rva in name_rvas)
     section += b"".join(struct.pack("<H", slot) for _, slot in named)
     section += text
+    section += b"\0" * (-len(section) % 4)
+    # The import descriptors, five words each and a zero one to end them, then their names.
+    import_rva = SECTION_RVA + len(section)
+    library_names = import_rva + 20 * (len(imports) + 1)
+    library_rvas, text = string_table(library_names, imports)
+    section += b"".join(struct.pack("<5I", 0, 0, 0, rva, 0) for rva in library_rvas)
+    section += b"\0" * 20 + text
     section += b"\0" * (-len(section) % 0x200)
 
     directory_count = 16
     directories = bytearray(8 * directory_count)
     if with_exports:
-        struct.pack_into("<II", directories, 0, SECTION_RVA, len(section))
+        struct.pack_into("<II", directories, 0, SECTION_RVA, import_rva - SECTION_RVA)
+    if imports:
+        struct.pack_into("<II", directories, 8, import_rva, library_names - import_rva)
     optional_size = (112 if plus else 96) + len(directories)
     optional = bytearray(optional_size - len(directories))
     struct.pack_into("<H", optional, 0, 0x20B if plus else 0x10B)
+    struct.pack_into("<I", optional, 36, 0x200)  # FileAlignment
     struct.pack_into("<I", optional, 60, SECTION_OFFSET)  # SizeOfHeaders
     struct.pack_into("<I", optional, len(optional) - 4, directory_count)
     headers = bytearray(b"MZ" + b"\0" * 0x3E)
@@ -67,13 +77,13 @@ def pe_file(module="probe.dll", base=1, slots=(), plus=True, with_exports=True):
     return bytes(headers.ljust(SECTION_OFFSET, b"\0") + section)
 
 
-class ReadExportsTest(unittest.TestCase):
-    def read(self, data):
+class PeFileTest(unittest.TestCase):
+    def read(self, data, reader=pe_exports.read_exports):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "module.dll")
             with open(path, "wb") as f:
                 f.write(data)
-            return pe_exports.read_exports(path)
+            return reader(path)
 
     def test_ordinals_are_the_slots_plus_the_base_in_both_header_forms(self):
         # The names stand in the name table sorted, not in slot order; the empty slot is no
@@ -88,6 +98,17 @@ class ReadExportsTest(unittest.TestCase):
 
     def test_an_empty_export_table(self):
         self.assertEqual(self.read(pe_file("empty.exe")), ("empty.exe", {}))
+
+    def test_imports_in_table_order_and_the_file_alignment(self):
+        for plus in (True, False):
+            with self.subTest(plus=plus):
+                data = pe_file(slots=("One",), plus=plus,
+                               imports=("USER32.dll", "kernel32.dll", "libstdc++-6.dll"))
+                self.assertEqual(self.read(data, pe_exports.read_imports),
+                                 ["USER32.dll", "kernel32.dll", "libstdc++-6.dll"])
+                self.assertEqual(self.read(data, pe_exports.file_alignment), 0x200)
+                self.assertEqual(self.read(data), ("probe.dll", {1: "One"}))
+        self.assertEqual(self.read(pe_file(), pe_exports.read_imports), [])
 
     def test_files_it_refuses(self):
         whole = pe_file(slots=("One", "Two"))

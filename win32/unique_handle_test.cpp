@@ -44,7 +44,10 @@ TEST(UniqueHandleTest, EachOwnerKnowsTheFailureValueOfItsFunction) {
 TEST(UniqueHandleTest, HandlesAreClosedWhenTheirOwnerEnds) {
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   ASSERT_NE(event, nullptr);
-  { UniqueHandle owner(event); }
+  {
+    UniqueHandle owner(event);
+    EXPECT_TRUE(IsOpen(event));
+  }
   EXPECT_FALSE(IsOpen(event));
 
   const std::wstring path = TemporaryFilePath();

@@ -22,7 +22,7 @@ template <typename T>
 struct LocalMemTraits {
   using Type = T*;
   static Type Invalid() { return nullptr; }
-  static bool Close(Type memory) { return LocalFree(memory) == nullptr; }
+  static bool Close(Type memory) { return LocalFree(static_cast<HLOCAL>(memory)) == nullptr; }
 };
 
 // Memory that COM or the shell allocated for the caller (SHGetKnownFolderPath's path).

@@ -12,11 +12,14 @@
 #define GR_GDIOBJECTS 0
 #define GR_USEROBJECTS 1
 
-// Microsoft's time.h declares timespec for C11 and C++17; Wine's does not.
+// Microsoft's time.h declares timespec for C11 and C++17; Wine's does from version 9 on
+// (cmake/clang-cl-check.cmake tells).
+#ifndef TILBORN_WINE_DECLARES_TIMESPEC
 struct timespec {
   long long tv_sec;
   long tv_nsec;
 };
+#endif
 
 #include <corecrt.h>
 
@@ -118,8 +121,11 @@ float __cdecl nexttowardf(float, long double);
 float __cdecl erfcf(float);
 }
 
-// Microsoft's standard library reads floating-point numbers with std::from_chars; libc++ 14,
-// whose headers stand in for it here, does not have those overloads yet.
+// Microsoft's standard library reads floating-point numbers with std::from_chars; libc++ 14
+// and 19, whose headers stand in for it here, do not have those overloads yet. <charconv> is
+// C++17's (libc++ 19 declares nothing in it before), and CMake's compiler probe compiles as
+// C++14.
+#if _MSVC_LANG >= 201703L
 #include <charconv>
 
 namespace std {
@@ -128,6 +134,7 @@ from_chars_result from_chars(const char* first, const char* last, float& value,
 from_chars_result from_chars(const char* first, const char* last, double& value,
                              chars_format format = chars_format::general);
 }  // namespace std
+#endif
 
 #endif  // __cplusplus
 

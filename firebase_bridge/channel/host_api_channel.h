@@ -28,7 +28,7 @@ struct HostApiChannel {
     for (const HostApiChannel& channel : table) {
       RequestHandler::Body body;
       if (api != nullptr) {
-        body = [api, handle = channel.handle](RequestHandler& request) { handle(*api, request); };
+        body = [api, call = channel.handle](RequestHandler& request) { call(*api, request); };
       }
       RequestHandler::Install(messenger, channel.name, codec, std::move(body));
     }

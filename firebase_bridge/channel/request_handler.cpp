@@ -38,9 +38,9 @@ void RequestHandler::Install(flutter::BinaryMessenger* messenger, const char* ch
     return;
   }
   basic_channel.SetMessageHandler(
-      [body = std::move(body)](const flutter::EncodableValue& message,
-                               const flutter::MessageReply<flutter::EncodableValue>& reply) {
-        Run(message, reply, body);
+      [handler = std::move(body)](const flutter::EncodableValue& message,
+                                  const flutter::MessageReply<flutter::EncodableValue>& reply) {
+        Run(message, reply, handler);
       });
 }
 

@@ -290,10 +290,9 @@ TEST_F(HeartbeatControllerTest, StoredDateInTheFutureHoldsRecordsBack) {
 }
 
 TEST_F(HeartbeatControllerTest, RemovesOneOldestDatePerRecord) {
-  const struct { int stored_dates; } cases[] = {{29}, {30}, {40}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.stored_dates);
-    std::vector<std::string> dates = DaysOf(c.stored_dates);
+  for (const int stored_dates : {29, 30, 40}) {
+    SCOPED_TRACE(stored_dates);
+    std::vector<std::string> dates = DaysOf(stored_dates);
     Store({dates.back(), {{agent_, dates}, {"other", {"2026-01-01"}}}});
     RecordOnce();
 

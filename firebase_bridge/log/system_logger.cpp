@@ -29,6 +29,8 @@ size_t EscapeControl(const char* text, char (&escaped)[8]) {
     case '\t':
       std::snprintf(escaped, sizeof(escaped), "\\t");
       return 1;
+    default:
+      break;
   }
   if (byte(0) < 0x20 || byte(0) == 0x7F) {
     std::snprintf(escaped, sizeof(escaped), "\\x%02X", byte(0));

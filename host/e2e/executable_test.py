@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Checks tilborn_app.exe from outside, with the mingw objdump and icoutils: its exports, its
-load-time imports and those of every module beside it in the bundle, and its resources (icon
-group, manifest, version block).
+"""Checks tilborn_app.exe from outside, with the file's own PE structures (scripts/pe_exports.py)
+and icoutils: its exports, its load-time imports and those of every module beside it in the
+bundle, and its resources (icon group, manifest, version block).
 
 Usage: executable_test.py --exe tilborn_app.exe [unittest arguments]
 """
@@ -16,8 +16,13 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 
+# The build reads the sources and writes nothing beside them.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "scripts"))
+import pe_exports  # noqa: E402
+
 EXE = None
-OBJDUMP = "x86_64-w64-mingw32-objdump"
 CXXFILT = "x86_64-w64-mingw32-c++filt"
 
 PLUGIN_LIBRARIES = [
@@ -64,22 +69,15 @@ def version_info(data):
 
 
 class ExportsAndImportsTest(unittest.TestCase):
-    def setUp(self):
-        self.dump = run(OBJDUMP, "-p", EXE)
-
     def test_exports_exactly_the_two_firebase_entry_points(self):
-        name = re.search(r"^Name\s+[0-9a-f]+ (\S+)$", self.dump, re.M)
-        self.assertIsNotNone(name, "no export table")
-        self.assertEqual(name.group(1), "tilborn_app.exe")
-        # The table lists each name with its ordinal less the ordinal base, which linkers
-        # choose differently (GNU ld 1, lld 0).
-        base = int(re.search(r"Ordinal Base (\d+)", self.dump).group(1))
-        table = self.dump.split("[Ordinal/Name Pointer] Table", 1)[1].split("\n\n", 1)[0]
-        exports = {base + int(index): symbol
-                   for index, symbol in re.findall(r"\[\s*(\d+)\] (\S+)", table)}
-        self.assertEqual(sorted(exports), [1, 2], table)
+        # The ordinals are those a caller imports by, whatever ordinal base the linker chose
+        # (GNU ld 1, lld 0).
+        name, exports = pe_exports.read_exports(EXE)
+        self.assertEqual(name, "tilborn_app.exe")
+        self.assertEqual(sorted(exports), [1, 2], exports)
         # Exported under their decorated names: the signature is part of the name.
-        self.assertTrue(all(symbol.startswith("_Z") for symbol in exports.values()), exports)
+        self.assertTrue(all(symbol and symbol.startswith("_Z") for symbol in exports.values()),
+                        exports)
         self.assertEqual(demangle(exports[1]),
                          "FirebaseCorePluginCApiRegisterWithRegistrar("
                          "FlutterDesktopPluginRegistrar*)")
@@ -89,7 +87,7 @@ class ExportsAndImportsTest(unittest.TestCase):
                          r"(\w+::)*FlutterFirebasePlugin\*\)$")
 
     def test_imports_the_engine_and_the_six_plugin_libraries_at_load_time(self):
-        imported = {name.lower() for name in re.findall(r"DLL Name: (\S+)", self.dump)}
+        imported = {name.lower() for name in pe_exports.read_imports(EXE)}
         for library in PLUGIN_LIBRARIES + ["flutter_windows.dll"]:
             with self.subTest(library=library):
                 self.assertIn(library, imported)
@@ -109,23 +107,20 @@ class BundleModulesTest(unittest.TestCase):
         modules = sorted(name for name in os.listdir(bundle)
                          if name.lower().endswith((".exe", ".dll")))
         self.assertIn("tilborn_app.exe", [name.lower() for name in modules])
-        self.dumps = {module: run(OBJDUMP, "-p", os.path.join(bundle, module))
-                      for module in modules}
+        self.paths = {module: os.path.join(bundle, module) for module in modules}
 
     def test_every_module_finds_what_it_imports_in_the_bundle_or_in_windows(self):
-        for module, dump in self.dumps.items():
-            imported = {name.lower() for name in re.findall(r"DLL Name: (\S+)", dump)}
+        for module, path in self.paths.items():
+            imported = {name.lower() for name in pe_exports.read_imports(path)}
             with self.subTest(module=module):
                 self.assertEqual(imported - self.shipped - SYSTEM_LIBRARIES, set())
 
     def test_every_module_lies_in_its_file_at_page_boundaries(self):
         # So that Wine maps its pages from the file rather than reading it in whole at every
         # start; a module linked or copied in the default packed layout would be read.
-        for module, dump in self.dumps.items():
-            alignment = re.search(r"(?m)^FileAlignment\s+([0-9a-f]+)$", dump)
+        for module, path in self.paths.items():
             with self.subTest(module=module):
-                self.assertIsNotNone(alignment, "no FileAlignment in the headers")
-                self.assertEqual(int(alignment.group(1), 16), 4096)
+                self.assertEqual(pe_exports.file_alignment(path), 4096)
 
 
 class ResourcesTest(unittest.TestCase):

@@ -74,13 +74,11 @@ class Sandbox:
         shutil.copytree(BUNDLE, self.bundle)
         os.makedirs(self.work)
         os.makedirs(self.local_app_data)
-        wine_prefix.make(self.prefix)
+        wine_prefix.make(self.prefix, dpi)
         wine_prefix.start(self.prefix)
         self.registry("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\"
                       "User Shell Folders", "Local AppData", "REG_EXPAND_SZ",
                       windows_path(self.local_app_data))
-        if dpi is not None:
-            self.registry("HKCU\\Control Panel\\Desktop", "LogPixels", "REG_DWORD", str(dpi))
 
     def registry(self, key, name, kind, data):
         subprocess.run([WINE_ENV, "run", "reg", "add", key, "/v", name, "/t", kind, "/d", data,

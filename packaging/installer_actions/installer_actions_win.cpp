@@ -73,8 +73,7 @@ extern "C" __declspec(dllexport) UINT __stdcall RemoveLeftoverFiles(MSIHANDLE in
 // install folder. When something in it still waits for the next restart (files of the version
 // an upgrade removed, still held by a running program), msiexec asks for that restart: Wine's
 // msiexec does not pass on the removed version's request.
-extern "C" __declspec(dllexport) UINT
-    __stdcall RequestRestartForPendingRemovals(MSIHANDLE install) {
+extern "C" __declspec(dllexport) UINT WINAPI RequestRestartForPendingRemovals(MSIHANDLE install) {
   std::wstring folder = ActionData(install);
   if (folder.empty()) return ERROR_SUCCESS;
   if (folder.back() != L'\\') folder += L'\\';
