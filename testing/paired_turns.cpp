@@ -35,7 +35,8 @@ double PairedTurns::Quantile(size_t step, size_t base, double share) const {
     ratios.push_back(seconds_[step][round] / seconds_[base][round]);
   }
   if (ratios.empty()) return 0.0;
-  const auto at = ratios.begin() + static_cast<std::ptrdiff_t>(share * (ratios.size() - 1));
+  const auto at =
+      ratios.begin() + static_cast<std::ptrdiff_t>(share * static_cast<double>(ratios.size() - 1));
   std::nth_element(ratios.begin(), at, ratios.end());
   return *at;
 }
