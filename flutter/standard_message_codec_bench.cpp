@@ -4,11 +4,8 @@
 // strings, maps and nested lists. Only the ratios carry over from one machine to another.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -16,6 +13,7 @@
 #include <vector>
 
 #include "flutter/standard_message_codec.h"
+#include "testing/paired_turns.h"
 
 namespace flutter {
 namespace {
@@ -166,11 +164,10 @@ void BuildEncodableList(benchmark::State& state) {
 }
 
 // The string list's decode and its two yardsticks (the vector of strings and the floor of
-// EncodableValues) timed in turns within every iteration, each from its first step to its
-// result freed, with the order turning from one iteration to the next. A slow spell of the
-// machine then falls on all three alike, and each iteration gives its own ratios; the
-// counters are the medians of those ratios and the spread of the middle half
-// (bench-ratios.py reads them).
+// EncodableValues) timed in turns within every iteration (PairedTurns), each from its first
+// step to its result freed. A slow spell of the machine then falls on all three alike, and
+// each iteration gives its own ratios; the counters are the medians of those ratios and the
+// spread of the middle half (bench-ratios.py reads them).
 void PairedStringList(benchmark::State& state) {
   const std::vector<uint8_t> message = Encoded(StringList());
   const MessageStrings strings = FindStrings(message);
@@ -192,37 +189,12 @@ void PairedStringList(benchmark::State& state) {
     for (std::string_view text : strings.texts) texts.emplace_back(text);
     benchmark::DoNotOptimize(texts.data());
   };
-  const std::function<void()> steps[] = {decode, floor, vector};
-  std::vector<double> over_floor;
-  std::vector<double> over_vector;
-  std::vector<double> floor_over_vector;
-  size_t turn = 0;
-  for (auto _ : state) {
-    double seconds[3] = {};
-    for (size_t i = 0; i < 3; ++i) {
-      const size_t step = (turn + i) % 3;
-      const auto start = std::chrono::steady_clock::now();
-      steps[step]();
-      seconds[step] =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    ++turn;
-    over_floor.push_back(seconds[0] / seconds[1]);
-    over_vector.push_back(seconds[0] / seconds[2]);
-    floor_over_vector.push_back(seconds[1] / seconds[2]);
-  }
-  // The value below which `share` of the ratios lie.
-  const auto quantile = [](std::vector<double>& ratios, double share) {
-    if (ratios.empty()) return 0.0;
-    const auto at = ratios.begin() + static_cast<std::ptrdiff_t>(share * (ratios.size() - 1));
-    std::nth_element(ratios.begin(), at, ratios.end());
-    return *at;
-  };
-  state.counters["decode_over_floor"] = quantile(over_floor, 0.5);
-  state.counters["decode_over_floor_spread"] =
-      quantile(over_floor, 0.75) - quantile(over_floor, 0.25);
-  state.counters["decode_over_vector"] = quantile(over_vector, 0.5);
-  state.counters["floor_over_vector"] = quantile(floor_over_vector, 0.5);
+  tilborn_testing::PairedTurns turns({decode, floor, vector});
+  for (auto _ : state) turns.RunRound();
+  state.counters["decode_over_floor"] = turns.MedianRatio(0, 1);
+  state.counters["decode_over_floor_spread"] = turns.Spread(0, 1);
+  state.counters["decode_over_vector"] = turns.MedianRatio(0, 2);
+  state.counters["floor_over_vector"] = turns.MedianRatio(1, 2);
   Report(state, 3 * message.size());
 }
 

@@ -48,15 +48,9 @@ BENCHMARK_RATIOS = [
     ("initialize_app_10000_vs_1_apps", 1.25,
      ("firebase_channel_bench", "initialize_app_existing_app_10000_apps"),
      ("firebase_channel_bench", "initialize_app_existing_app")),
-    ("list_apps_10000_vs_encode", 1.5,
-     ("firebase_channel_bench", "list_apps_10000"),
-     ("firebase_channel_bench", "baseline_encode_list_apps_10000")),
     ("config_load_512k_vs_floor", 1.05,
      ("config_bench", "load_large_file"),
      ("config_bench", "floor_read_and_json_parse_large_file")),
-    ("heartbeat_record_100_agents_vs_write", 1.25,
-     ("heartbeat_bench", "record_file_work_100_agents/real_time"),
-     ("heartbeat_bench", "baseline_write_and_rename_100_agents/real_time")),
 ]
 
 # The other points of those curves, readings without a goal, printed after the ratios as
@@ -68,12 +62,6 @@ POINT_RATIOS = [
     ("list_apps_1_vs_encode",
      ("firebase_channel_bench", "list_apps_1"),
      ("firebase_channel_bench", "baseline_encode_list_apps_1")),
-    ("list_apps_100_vs_encode",
-     ("firebase_channel_bench", "list_apps_100"),
-     ("firebase_channel_bench", "baseline_encode_list_apps_100")),
-    ("heartbeat_record_3_agents_vs_write",
-     ("heartbeat_bench", "record_file_work_3_agents/real_time"),
-     ("heartbeat_bench", "baseline_write_and_rename_3_agents/real_time")),
 ]
 
 # What a measure cannot go below, as the same kind of ratio: the part of its work that no
@@ -88,14 +76,29 @@ FLOOR_RATIOS = [
 ]
 
 # Ratios that a benchmark takes itself, pairing the measure with its baseline within every
-# iteration (the string list's decode and its yardsticks), read from its counters:
-# name, goal or None for a reading only, (program, benchmark, counter), spread counter or None.
+# iteration (the string list's decode and its yardsticks, the initializeCore reply and its
+# encoding, a heartbeat record and its durable write), read from its counters:
+# name, goal, (program, benchmark, counter), spread counter or None.
 PAIRED_RATIOS = [
     ("decode_strings_vs_floor", 1.15,
      ("flutter_codec_bench", "paired_string_list_10000", "decode_over_floor"),
      "decode_over_floor_spread"),
     ("decode_strings_vs_vector", 1.5,
      ("flutter_codec_bench", "paired_string_list_10000", "decode_over_vector"), None),
+    ("list_apps_10000_vs_encode", 1.5,
+     ("firebase_channel_bench", "paired_list_apps_10000", "reply_over_encode"),
+     "reply_over_encode_spread"),
+    ("heartbeat_record_100_agents_vs_write", 1.25,
+     ("heartbeat_bench", "paired_record_100_agents/real_time", "record_over_write"),
+     "record_over_write_spread"),
+]
+# The other points of those curves, taken the same way, printed with the points:
+# name, (program, benchmark, counter).
+PAIRED_POINTS = [
+    ("list_apps_100_vs_encode",
+     ("firebase_channel_bench", "paired_list_apps_100", "reply_over_encode")),
+    ("heartbeat_record_3_agents_vs_write",
+     ("heartbeat_bench", "paired_record_3_agents/real_time", "record_over_write")),
 ]
 # The same, for floors: name, (program, benchmark, counter).
 PAIRED_FLOORS = [
@@ -198,6 +201,8 @@ def main():
         print("floor %s %.2f" % (name, results.counter(*measure)))
     for name, measure, baseline in POINT_RATIOS:
         print("point %s %.2f" % (name, results.ratio(measure, baseline)))
+    for name, measure in PAIRED_POINTS:
+        print("point %s %.2f" % (name, results.counter(*measure)))
     # The middle half of a paired ratio's iterations lies within this width.
     for name, value in spreads:
         print("spread %s %.2f" % (name, value))

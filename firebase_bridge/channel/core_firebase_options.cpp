@@ -19,6 +19,28 @@ const std::array<CoreFirebaseOptions::OptionalField, 10> CoreFirebaseOptions::kO
     &CoreFirebaseOptions::extra_option_12, &CoreFirebaseOptions::extra_option_13,
 };
 
+CoreFirebaseOptions::Fields CoreFirebaseOptions::fields() const {
+  Fields values{};
+  for (size_t i = 0; i < kRequiredFields.size(); ++i) values[i] = &(this->*kRequiredFields[i]);
+  for (size_t i = 0; i < kOptionalFields.size(); ++i) {
+    const std::optional<std::string>& value = this->*kOptionalFields[i];
+    if (value) values[kRequiredFields.size() + i] = &*value;
+  }
+  return values;
+}
+
+CoreFirebaseOptions CoreFirebaseOptions::FromFields(const Fields& values) {
+  CoreFirebaseOptions options;
+  for (size_t i = 0; i < kRequiredFields.size(); ++i) {
+    if (values[i] != nullptr) options.*kRequiredFields[i] = *values[i];
+  }
+  for (size_t i = 0; i < kOptionalFields.size(); ++i) {
+    const std::string* value = values[kRequiredFields.size() + i];
+    if (value != nullptr) options.*kOptionalFields[i] = *value;
+  }
+  return options;
+}
+
 std::optional<CoreFirebaseOptions> CoreFirebaseOptions::FromEncodableList(
     flutter::EncodableList&& list) {
   if (list.size() < kFieldCount) return std::nullopt;

@@ -37,6 +37,14 @@ struct CoreFirebaseOptions {
   static const std::array<RequiredField, 4> kRequiredFields;
   static const std::array<OptionalField, 10> kOptionalFields;
 
+  // The values in list order, each pointing at its text or null when absent: what the codec
+  // writes. Text held elsewhere (an app's own options) can be written this way uncopied.
+  using Fields = std::array<const std::string*, kFieldCount>;
+  Fields fields() const;
+
+  // The record holding copies of `values`; a null required field is left empty.
+  static CoreFirebaseOptions FromFields(const Fields& values);
+
   // The record held by `list`, or none when the list breaks the record's rules (fewer than
   // 14 entries, a required entry that is no string, an optional one that is neither null nor
   // a string). Entries after the fourteenth are ignored. The strings are moved out.

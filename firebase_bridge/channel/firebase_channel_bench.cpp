@@ -3,8 +3,8 @@
 // the reply comes back encoded. Beside it, the floor of the same exchange: the request
 // decoded and the reply record built from it and encoded, with nothing else in between.
 // The same request with 100 and 10,000 apps registered, and the initializeCore reply that
-// lists 1, 100 and 10,000 apps beside encoding that very reply value alone, show how the
-// cost grows with the apps a process holds.
+// lists 1, 100 and 10,000 apps beside encoding that very reply value alone (timed in turns
+// with it for 100 and 10,000), show how the cost grows with the apps a process holds.
 #include <benchmark/benchmark.h>
 
 #include <any>
@@ -28,6 +28,7 @@
 #include "firebase_bridge/plugin/firebase_core_plugin.h"
 #include "firebase_bridge/plugin/firebase_plugin_table.h"
 #include "flutter/hex_bytes.h"
+#include "testing/paired_turns.h"
 
 namespace firebase_core_windows {
 namespace {
@@ -115,6 +116,16 @@ class RegisteredApps {
   }
   size_t count() const { return apps_.ListApps().size(); }
 
+  // The reply value of initializeCore as the plugin hands it to the channel to encode.
+  flutter::EncodableValue CoreReplyValue() {
+    flutter::EncodableList listed;
+    static_cast<FirebaseCorePlugin&>(*plugin_).InitializeCore(
+        [&listed](ErrorOr<flutter::EncodableList>&& result) {
+          if (!result.has_error()) listed = std::move(result).value();
+        });
+    return WrapValue(flutter::EncodableValue(std::move(listed)));
+  }
+
  private:
   explicit RegisteredApps(int count) {
     HeartbeatBase::Ensure();
@@ -184,17 +195,24 @@ void ListAppsOf(benchmark::State& state, int count) {
   state.counters["reply_bytes"] = static_cast<double>(reply_size);
 }
 
-// The floor of that reply: the very value it encodes (decoded from the reply once, before the
-// loop) encoded, with nothing listed or built.
-void EncodeListedApps(benchmark::State& state, int count) {
-  firebase::DiscardedLog discarded;
-  RegisteredApps& apps = RegisteredApps::WithCount(count);
-  const flutter::StandardMessageCodec& codec = FirebaseCoreHostApi::GetCodec();
+// The floor of that reply: the very value the plugin hands to the channel (its envelope
+// holding one description per app, as the handler builds it), made once before the loop and
+// encoded, with nothing listed or built. Empty when it does not encode to the reply's bytes.
+std::optional<flutter::EncodableValue> ReplyValueOf(RegisteredApps& apps) {
   const std::vector<uint8_t> reply =
       apps.Answer(FirebaseCoreHostApi::kInitializeCoreChannel, ListBytes({}));
-  const std::unique_ptr<flutter::EncodableValue> value = codec.DecodeMessage(reply);
-  if (!value || *codec.EncodeMessage(*value) != reply) {
-    state.SkipWithError("the reply does not encode back to its bytes");
+  flutter::EncodableValue value = apps.CoreReplyValue();
+  if (*FirebaseCoreHostApi::GetCodec().EncodeMessage(value) != reply) return std::nullopt;
+  return value;
+}
+
+void EncodeListedApps(benchmark::State& state, int count) {
+  firebase::DiscardedLog discarded;
+  const flutter::StandardMessageCodec& codec = FirebaseCoreHostApi::GetCodec();
+  const std::optional<flutter::EncodableValue> value =
+      ReplyValueOf(RegisteredApps::WithCount(count));
+  if (!value) {
+    state.SkipWithError("the value does not encode to the reply's bytes");
     return;
   }
   for (auto _ : state) {
@@ -204,19 +222,44 @@ void EncodeListedApps(benchmark::State& state, int count) {
   state.counters["apps"] = count;
 }
 void BM_ListApps1(benchmark::State& state) { ListAppsOf(state, 1); }
-void BM_ListApps100(benchmark::State& state) { ListAppsOf(state, 100); }
-void BM_ListApps10000(benchmark::State& state) { ListAppsOf(state, 10000); }
 void BM_EncodeListed1(benchmark::State& state) { EncodeListedApps(state, 1); }
-void BM_EncodeListed100(benchmark::State& state) { EncodeListedApps(state, 100); }
-void BM_EncodeListed10000(benchmark::State& state) { EncodeListedApps(state, 10000); }
 BENCHMARK(BM_ListApps1)->Name("list_apps_1");
-BENCHMARK(BM_ListApps100)->Name("list_apps_100");
-BENCHMARK(BM_ListApps10000)->Name("list_apps_10000")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodeListed1)->Name("baseline_encode_list_apps_1");
-BENCHMARK(BM_EncodeListed100)->Name("baseline_encode_list_apps_100");
-BENCHMARK(BM_EncodeListed10000)
-    ->Name("baseline_encode_list_apps_10000")
-    ->Unit(benchmark::kMicrosecond);
+
+// The reply and its floor timed in turns within every iteration (PairedTurns), for 100 and
+// 10,000 apps: where the memory of the reply's buffer comes from, which at 10,000 apps (2 MB)
+// costs as much as writing it, and a slow spell of the machine then fall on both alike. The
+// counters are the median of the iterations' own ratios and the width of their middle half
+// (bench-ratios.py reads them).
+void PairedListApps(benchmark::State& state, int count) {
+  firebase::DiscardedLog discarded;
+  RegisteredApps& apps = RegisteredApps::WithCount(count);
+  const std::optional<flutter::EncodableValue> value = ReplyValueOf(apps);
+  if (!value) {
+    state.SkipWithError("the value does not encode to the reply's bytes");
+    return;
+  }
+  const flutter::StandardMessageCodec& codec = FirebaseCoreHostApi::GetCodec();
+  const std::vector<uint8_t> request = ListBytes({});
+  const flutter::BinaryMessageHandler& handler =
+      apps.handler(FirebaseCoreHostApi::kInitializeCoreChannel);
+  flutter::BinaryReply reply = [](const uint8_t* bytes, size_t) {
+    benchmark::DoNotOptimize(bytes);
+  };
+  tilborn_testing::PairedTurns turns({[&] { handler(request.data(), request.size(), reply); },
+                                      [&] {
+                                        auto bytes = codec.EncodeMessage(*value);
+                                        benchmark::DoNotOptimize(bytes->data());
+                                      }});
+  for (auto _ : state) turns.RunRound();
+  state.counters["apps"] = count;
+  state.counters["reply_over_encode"] = turns.MedianRatio(0, 1);
+  state.counters["reply_over_encode_spread"] = turns.Spread(0, 1);
+}
+void BM_PairedListApps100(benchmark::State& state) { PairedListApps(state, 100); }
+void BM_PairedListApps10000(benchmark::State& state) { PairedListApps(state, 10000); }
+BENCHMARK(BM_PairedListApps100)->Name("paired_list_apps_100");
+BENCHMARK(BM_PairedListApps10000)->Name("paired_list_apps_10000")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace firebase_core_windows

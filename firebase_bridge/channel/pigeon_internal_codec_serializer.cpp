@@ -15,58 +15,65 @@ void PigeonInternalCodecSerializer::WriteValue(const flutter::EncodableValue& va
                                                flutter::ByteStreamWriter* stream) const {
   if (const auto* custom = std::get_if<flutter::CustomEncodableValue>(&value)) {
     if (const auto* options = std::any_cast<CoreFirebaseOptions>(&custom->value())) {
-      WriteOptions(*options, stream);
+      WriteOptions(options->fields(), stream);
       return;
     }
     if (const auto* response = std::any_cast<CoreInitializeResponse>(&custom->value())) {
-      WriteResponse(*response, stream);
+      WriteResponse(response->name, response->options.fields(), response->optional_flag,
+                    response->plugin_values, stream);
+      return;
+    }
+    if (const auto* response = std::any_cast<BorrowedInitializeResponse>(&custom->value())) {
+      WriteResponse(response->name, response->options, std::nullopt, response->plugin_values,
+                    stream);
       return;
     }
   }
   flutter::StandardCodecSerializer::WriteValue(value, stream);
 }
 
+void PigeonInternalCodecSerializer::WriteText(std::string_view text,
+                                              flutter::ByteStreamWriter* stream) {
+  stream->WriteByte(kString);
+  WriteSize(text.size(), stream);
+  stream->WriteBytes(text.data(), text.size());
+}
+
 // The records are written field by field, exactly as their lists would be written, without
 // building the lists: a reply is written once per request, and copying every string into a
 // temporary list would double its cost.
-void PigeonInternalCodecSerializer::WriteOptions(const CoreFirebaseOptions& options,
+void PigeonInternalCodecSerializer::WriteOptions(const CoreFirebaseOptions::Fields& options,
                                                  flutter::ByteStreamWriter* stream) const {
-  auto write_string = [stream](const std::string& text) {
-    stream->WriteByte(kString);
-    WriteSize(text.size(), stream);
-    stream->WriteBytes(text.data(), text.size());
-  };
   stream->WriteByte(kCoreFirebaseOptionsType);
   stream->WriteByte(kList);
-  WriteSize(CoreFirebaseOptions::kFieldCount, stream);
-  for (auto field : CoreFirebaseOptions::kRequiredFields) write_string(options.*field);
-  for (auto field : CoreFirebaseOptions::kOptionalFields) {
-    const std::optional<std::string>& value = options.*field;
-    if (value) {
-      write_string(*value);
+  WriteSize(options.size(), stream);
+  for (const std::string* value : options) {
+    if (value != nullptr) {
+      WriteText(*value, stream);
     } else {
       stream->WriteByte(kNull);
     }
   }
 }
 
-void PigeonInternalCodecSerializer::WriteResponse(const CoreInitializeResponse& response,
+void PigeonInternalCodecSerializer::WriteResponse(std::string_view name,
+                                                  const CoreFirebaseOptions::Fields& options,
+                                                  std::optional<bool> optional_flag,
+                                                  const flutter::EncodableMap& plugin_values,
                                                   flutter::ByteStreamWriter* stream) const {
   stream->WriteByte(kCoreInitializeResponseType);
   stream->WriteByte(kList);
   WriteSize(CoreInitializeResponse::kFieldCount, stream);
-  stream->WriteByte(kString);
-  WriteSize(response.name.size(), stream);
-  stream->WriteBytes(response.name.data(), response.name.size());
-  WriteOptions(response.options, stream);
-  if (response.optional_flag) {
-    stream->WriteByte(*response.optional_flag ? kTrue : kFalse);
+  WriteText(name, stream);
+  WriteOptions(options, stream);
+  if (optional_flag) {
+    stream->WriteByte(*optional_flag ? kTrue : kFalse);
   } else {
     stream->WriteByte(kNull);
   }
   stream->WriteByte(kMap);
-  WriteSize(response.plugin_values.size(), stream);
-  for (const auto& [key, value] : response.plugin_values) {
+  WriteSize(plugin_values.size(), stream);
+  for (const auto& [key, value] : plugin_values) {
     WriteValue(key, stream);
     WriteValue(value, stream);
   }

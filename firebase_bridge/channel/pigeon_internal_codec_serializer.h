@@ -2,7 +2,10 @@
 #define FIREBASE_BRIDGE_CHANNEL_PIGEON_INTERNAL_CODEC_SERIALIZER_H_
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
+#include "firebase_bridge/channel/borrowed_initialize_response.h"
 #include "firebase_bridge/channel/core_firebase_options.h"
 #include "firebase_bridge/channel/core_initialize_response.h"
 #include "flutter/standard_codec_serializer.h"
@@ -11,8 +14,8 @@ namespace firebase_core_windows {
 
 // The standard serializer plus the two records of the Firebase core channels: custom type
 // byte 129 for CoreFirebaseOptions and 130 for CoreInitializeResponse, each followed by the
-// record's list as a standard value. A record body that breaks the record's rules makes the
-// whole message undecodable.
+// record's list as a standard value. A BorrowedInitializeResponse is written as a 130 record
+// too. A record body that breaks the record's rules makes the whole message undecodable.
 class PigeonInternalCodecSerializer : public flutter::StandardCodecSerializer {
  public:
   static constexpr uint8_t kCoreFirebaseOptionsType = 129;
@@ -29,8 +32,12 @@ class PigeonInternalCodecSerializer : public flutter::StandardCodecSerializer {
                                           flutter::ByteStreamReader* stream) const override;
 
  private:
-  void WriteOptions(const CoreFirebaseOptions& options, flutter::ByteStreamWriter* stream) const;
-  void WriteResponse(const CoreInitializeResponse& response,
+  // A string value (standard type 7).
+  static void WriteText(std::string_view text, flutter::ByteStreamWriter* stream);
+  void WriteOptions(const CoreFirebaseOptions::Fields& options,
+                    flutter::ByteStreamWriter* stream) const;
+  void WriteResponse(std::string_view name, const CoreFirebaseOptions::Fields& options,
+                     std::optional<bool> optional_flag, const flutter::EncodableMap& plugin_values,
                      flutter::ByteStreamWriter* stream) const;
 };
 

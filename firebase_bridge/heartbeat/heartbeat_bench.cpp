@@ -1,8 +1,8 @@
 // What a heartbeat record costs: a record that rewrites a full file, beside a bare durable
-// write and rename of the same bytes, for a file of three agents and one of 100 (a file that
-// many versions of the app have written to over the years); a record on a day that is already
-// recorded; the work left on the creating (UI) thread; and what thousands of apps hold once
-// their records are done.
+// write and rename of the same bytes timed in turns with it, for a file of three agents and
+// one of 100 (a file that many versions of the app have written to over the years); a record
+// on a day that is already recorded; the work left on the creating (UI) thread; and what
+// thousands of apps hold once their records are done.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,6 +23,7 @@
 #include "firebase_bridge/heartbeat/testing/heartbeat_test_files.h"
 #include "firebase_bridge/heartbeat/testing/process_usage.h"
 #include "firebase_bridge/heartbeat/testing/temp_folder.h"
+#include "testing/paired_turns.h"
 
 namespace firebase {
 namespace heartbeat {
@@ -112,68 +113,92 @@ void BM_RecordRewriting100Agents(benchmark::State& state) { RecordRewritingAFull
 BENCHMARK(BM_RecordRewritingAFullFile)->UseRealTime();
 BENCHMARK(BM_RecordRewriting100Agents)->Name("record_rewriting_100_agents")->UseRealTime();
 
-// The file work of a new-day record alone, on the benchmark's own thread as the worker does
-// it: take the file's turn, read and parse it, add today and drop the oldest date, serialize
-// and replace the file. Without the hand-over to the worker's thread, whose start and wake-up
+// The file work of a new-day record alone, on the calling thread as the worker does it: take
+// the file's turn, read and parse it, add today and drop the oldest date, serialize and
+// replace the file. Without the hand-over to the worker's thread, whose start and wake-up
 // under load take longer than the file work, this is the record's cost against its floor.
-void RecordFileWork(benchmark::State& state, size_t agents) {
-  BenchFolder folder(agents);
-  Logger logger(SystemLogger::Instance());
-  const std::string path = folder.file().string();
-  const HeartbeatStore store(path, path, logger);
-  const std::string agent = folder.libraries().GetAgentString();
-  long day = 30;
-  for (auto _ : state) {
-    const std::string today = Day(++day);
-    const std::unique_lock<std::mutex> turn = store.TakeTurn();
+class NewDayRecord {
+ public:
+  explicit NewDayRecord(const BenchFolder& folder)
+      : path_(folder.file().string()),
+        store_(path_, path_, logger_),
+        agent_(folder.libraries().GetAgentString()) {}
+
+  // False when the file could not be read or replaced.
+  bool Run() {
+    const std::string today = Day(++day_);
+    const std::unique_lock<std::mutex> turn = store_.TakeTurn();
     StoredHeartbeats heartbeats;
-    if (!store.Read(heartbeats)) {
-      state.SkipWithError("the file could not be read");
-      return;
-    }
+    if (!store_.Read(heartbeats)) return false;
     heartbeats.last_recorded_date = today;
-    std::vector<std::string>& dates = heartbeats.dates_by_agent[agent];
+    std::vector<std::string>& dates = heartbeats.dates_by_agent[agent_];
     dates.push_back(today);
     dates.erase(dates.begin());
-    if (!store.Write(heartbeats)) {
-      state.SkipWithError("the file could not be replaced");
-      return;
-    }
+    return store_.Write(heartbeats);
   }
-  if (!folder.HoldsFullFile(Day(day))) state.SkipWithError("the file does not hold the records");
-}
-void BM_RecordFileWork3Agents(benchmark::State& state) { RecordFileWork(state, 3); }
-void BM_RecordFileWork100Agents(benchmark::State& state) { RecordFileWork(state, 100); }
-BENCHMARK(BM_RecordFileWork3Agents)->Name("record_file_work_3_agents")->UseRealTime();
-BENCHMARK(BM_RecordFileWork100Agents)->Name("record_file_work_100_agents")->UseRealTime();
 
-// Baseline of a new-day record: the same bytes put in place the least a durable replace of the
+  std::string last_day() const { return Day(day_); }
+
+ private:
+  Logger logger_{SystemLogger::Instance()};
+  const std::string path_;
+  const HeartbeatStore store_;
+  const std::string agent_;
+  long day_ = 30;
+};
+
+// Baseline of a new-day record: the same bytes put in place the least a durable replace of a
 // file takes (write a temporary file, flush it to disk, rename it over the file), with nothing
-// read, parsed or built.
-void BareWriteAndRename(benchmark::State& state, size_t agents) {
-  BenchFolder folder(agents);
-  const std::string file = folder.file().string();
-  const std::string temporary = file + ".bench-tmp";
-  const std::vector<uint8_t> bytes = ReadFileBytes(folder.file());
-  for (auto _ : state) {
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+// read, parsed or built; into a file of its own beside the record's, on the same disk.
+class BareReplace {
+ public:
+  explicit BareReplace(const BenchFolder& folder)
+      : file_(folder.file().string() + "-bare"),
+        temporary_(file_ + ".bench-tmp"),
+        bytes_(ReadFileBytes(folder.file())) {}
+
+  // False when the file could not be replaced.
+  bool Run() const {
+    const int fd = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     const bool written =
-        fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+        fd >= 0 && write(fd, bytes_.data(), bytes_.size()) == static_cast<ssize_t>(bytes_.size()) &&
         fsync(fd) == 0;
     if (fd >= 0) close(fd);
-    if (!written || rename(temporary.c_str(), file.c_str()) != 0) {
-      state.SkipWithError("the file could not be replaced");
-      break;
-    }
+    return written && rename(temporary_.c_str(), file_.c_str()) == 0;
   }
-  state.counters["file_bytes"] = static_cast<double>(bytes.size());
+
+  size_t size() const { return bytes_.size(); }
+
+ private:
+  const std::string file_;
+  const std::string temporary_;
+  const std::vector<uint8_t> bytes_;
+};
+
+// The record and its baseline timed in turns within every iteration (PairedTurns): the flush
+// to disk, most of either's time and the part that swings with the disk's other work, then
+// falls on both alike. The counters are the median of the iterations' own ratios and the
+// width of their middle half (bench-ratios.py reads them).
+void PairedRecordAndReplace(benchmark::State& state, size_t agents) {
+  BenchFolder folder(agents);
+  NewDayRecord record(folder);
+  const BareReplace bare(folder);
+  bool done = true;
+  tilborn_testing::PairedTurns turns(
+      {[&] { done = record.Run() && done; }, [&] { done = bare.Run() && done; }});
+  for (auto _ : state) turns.RunRound();
+  if (!done) state.SkipWithError("a file could not be read or replaced");
+  if (!folder.HoldsFullFile(record.last_day())) {
+    state.SkipWithError("the file does not hold the records");
+  }
+  state.counters["record_over_write"] = turns.MedianRatio(0, 1);
+  state.counters["record_over_write_spread"] = turns.Spread(0, 1);
+  state.counters["file_bytes"] = static_cast<double>(bare.size());
 }
-void BM_BareWriteAndRename(benchmark::State& state) { BareWriteAndRename(state, 3); }
-void BM_BareWriteAndRename100Agents(benchmark::State& state) { BareWriteAndRename(state, 100); }
-BENCHMARK(BM_BareWriteAndRename)->Name("baseline_write_and_rename_3_agents")->UseRealTime();
-BENCHMARK(BM_BareWriteAndRename100Agents)
-    ->Name("baseline_write_and_rename_100_agents")
-    ->UseRealTime();
+void BM_PairedRecord3Agents(benchmark::State& state) { PairedRecordAndReplace(state, 3); }
+void BM_PairedRecord100Agents(benchmark::State& state) { PairedRecordAndReplace(state, 100); }
+BENCHMARK(BM_PairedRecord3Agents)->Name("paired_record_3_agents")->UseRealTime();
+BENCHMARK(BM_PairedRecord100Agents)->Name("paired_record_100_agents")->UseRealTime();
 
 // Today is on disk already: the record ends at the cached date.
 void BM_RecordOnTheSameDay(benchmark::State& state) {

@@ -51,10 +51,30 @@ bool HeartbeatStore::Write(const StoredHeartbeats& heartbeats) const {
   return false;
 }
 
+namespace {
+
+// At least the size of the file for `heartbeats`: every string takes its length, a NUL, its
+// length field and up to three bytes of padding; each agent adds its table, its vtable and
+// its vector's length, each date an offset; the root adds its own table and vtable.
+size_t SizeBound(const StoredHeartbeats& heartbeats) {
+  constexpr size_t kStringOverhead = 4 + 1 + 3;
+  constexpr size_t kFixed = 64;
+  size_t size = kFixed + heartbeats.last_recorded_date.size() + kStringOverhead;
+  for (const auto& [agent, dates] : heartbeats.dates_by_agent) {
+    size += kFixed + agent.size() + kStringOverhead;
+    for (const std::string& date : dates) size += 4 + date.size() + kStringOverhead;
+  }
+  return size;
+}
+
+}  // namespace
+
 std::vector<uint8_t> HeartbeatStore::Serialize(const StoredHeartbeats& heartbeats) {
   // The order of the calls below fixes the bytes: each string, vector and table is built
-  // bottom-up exactly in this order, and the tables add their fields last one first.
-  flatbuffers::FlatBufferBuilder builder(1024);
+  // bottom-up exactly in this order, and the tables add their fields last one first. The
+  // buffer is sized for the whole file at once (the bytes do not depend on it): grown from a
+  // small one, a file of many agents was copied over half a dozen times while it was built.
+  flatbuffers::FlatBufferBuilder builder(SizeBound(heartbeats));
   const auto last_recorded_date = builder.CreateString(heartbeats.last_recorded_date);
   std::vector<flatbuffers::Offset<AgentDatesTable>> agent_tables;
   agent_tables.reserve(heartbeats.dates_by_agent.size());
@@ -93,8 +113,13 @@ bool HeartbeatStore::Parse(const uint8_t* data, size_t size, StoredHeartbeats& h
       // Tables of the same agent are merged, their dates kept in file order.
       std::vector<std::string>& dates =
           parsed.dates_by_agent[table->agent() != nullptr ? table->agent()->str() : ""];
-      if (table->dates() == nullptr) continue;
-      for (const flatbuffers::String* date : *table->dates()) dates.push_back(date->str());
+      const auto* stored = table->dates();
+      if (stored == nullptr) continue;
+      // Sized once for an agent's first table only: many small tables of one agent must not
+      // make every one of them grow the list anew.
+      if (dates.empty()) dates.reserve(stored->size());
+      for (const flatbuffers::String* date : *stored)
+        dates.emplace_back(date->c_str(), date->size());
     }
   }
   heartbeats = std::move(parsed);

@@ -14,9 +14,8 @@ void SetIfPresent(const std::optional<std::string>& value, std::string& field) {
   if (value) field = AsRuntimeText(*value);
 }
 
-std::optional<std::string> PresentIfNotEmpty(const std::string& value) {
-  if (value.empty()) return std::nullopt;
-  return value;
+const std::string* PresentIfNotEmpty(const std::string& value) {
+  return value.empty() ? nullptr : &value;
 }
 
 }  // namespace
@@ -33,16 +32,21 @@ firebase::FirebaseAppOptions ToAppOptions(const CoreFirebaseOptions& record) {
   return options;
 }
 
-CoreFirebaseOptions FromAppOptions(const firebase::FirebaseAppOptions& options) {
-  CoreFirebaseOptions record;
-  record.api_key = options.api_key;
-  record.app_id = options.app_id;
-  record.messaging_sender_id = options.messaging_sender_id;
-  record.project_id = options.project_id;
-  record.database_url = PresentIfNotEmpty(options.database_url);
+CoreFirebaseOptions::Fields AppOptionsFields(const firebase::FirebaseAppOptions& options) {
+  // At their positions in the record's list; the others stay absent.
+  CoreFirebaseOptions::Fields fields{};
+  fields[0] = &options.api_key;
+  fields[1] = &options.app_id;
+  fields[2] = &options.messaging_sender_id;
+  fields[3] = &options.project_id;
+  fields[5] = PresentIfNotEmpty(options.database_url);
+  fields[6] = PresentIfNotEmpty(options.storage_bucket);
   // The tracking ID stays with the app; the Dart side is never sent it.
-  record.storage_bucket = PresentIfNotEmpty(options.storage_bucket);
-  return record;
+  return fields;
+}
+
+CoreFirebaseOptions FromAppOptions(const firebase::FirebaseAppOptions& options) {
+  return CoreFirebaseOptions::FromFields(AppOptionsFields(options));
 }
 
 }  // namespace firebase_core_windows

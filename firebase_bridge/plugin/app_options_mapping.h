@@ -11,8 +11,12 @@ namespace firebase_core_windows {
 // Values go over as NUL-terminated text, so each is cut at its first NUL.
 firebase::FirebaseAppOptions ToAppOptions(const CoreFirebaseOptions& record);
 
-// The channel record sent back for an app: the four required fields, the database URL and
-// storage bucket when not empty; every other optional field, the tracking ID included, absent.
+// The channel record sent back for an app, as fields that point into `options`: the four
+// required fields, the database URL and storage bucket when not empty; every other optional
+// field, the tracking ID included, absent.
+CoreFirebaseOptions::Fields AppOptionsFields(const firebase::FirebaseAppOptions& options);
+
+// The same record holding its own copies.
 CoreFirebaseOptions FromAppOptions(const firebase::FirebaseAppOptions& options);
 
 }  // namespace firebase_core_windows

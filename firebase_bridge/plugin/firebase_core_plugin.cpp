@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "firebase_bridge/channel/borrowed_initialize_response.h"
 #include "firebase_bridge/config/config_loader.h"
 #include "firebase_bridge/plugin/app_options_mapping.h"
 
@@ -48,20 +49,24 @@ FirebaseCorePlugin::FirebaseCorePlugin(const Runtime& runtime) : runtime_(runtim
 
 // A copy of the table: a plugin that registers another one while it is called must not
 // invalidate the iteration.
-std::vector<std::pair<std::string, FlutterFirebasePlugin*>> FirebaseCorePlugin::TablePlugins()
-    const {
+FirebaseCorePlugin::TableCopy FirebaseCorePlugin::TablePlugins() const {
   const auto& plugins = runtime_.plugins->plugins();
   return {plugins.begin(), plugins.end()};
 }
 
-CoreInitializeResponse FirebaseCorePlugin::DescribeApp(const firebase::App& app) const {
-  // The options are made in their place in the record, not moved there.
-  CoreInitializeResponse response{app.name(), FromAppOptions(app.options()), std::nullopt, {}};
-  for (const auto& [name, plugin] : TablePlugins()) {
-    response.plugin_values[flutter::EncodableValue(name)] =
+flutter::EncodableMap FirebaseCorePlugin::PluginValuesFor(const firebase::App& app,
+                                                          const TableCopy& plugins) {
+  flutter::EncodableMap values;
+  for (const auto& [name, plugin] : plugins) {
+    values[flutter::EncodableValue(name)] =
         flutter::EncodableValue(plugin->PluginValuesForApp(app));
   }
-  return response;
+  return values;
+}
+
+CoreInitializeResponse FirebaseCorePlugin::DescribeApp(const firebase::App& app) const {
+  return {app.name(), FromAppOptions(app.options()), std::nullopt,
+          PluginValuesFor(app, TablePlugins())};
 }
 
 void FirebaseCorePlugin::InitializeApp(
@@ -87,10 +92,15 @@ void FirebaseCorePlugin::InitializeCore(
   }
   core_initialized_ = true;
   const std::vector<firebase::App*> listed = runtime_.apps->ListApps();
+  // Each description views its app's name and options, which stay as they are while the
+  // apps live, the whole process: the reply copies none of their text before writing it.
+  // The table is copied once for the whole reply.
+  const TableCopy plugins = TablePlugins();
   flutter::EncodableList apps;
   apps.reserve(listed.size());
   for (const firebase::App* app : listed) {
-    apps.emplace_back(flutter::CustomEncodableValue(DescribeApp(*app)));
+    apps.emplace_back(flutter::CustomEncodableValue(BorrowedInitializeResponse{
+        app->name(), AppOptionsFields(app->options()), PluginValuesFor(*app, plugins)}));
   }
   result(std::move(apps));
 }

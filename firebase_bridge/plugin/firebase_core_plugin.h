@@ -75,7 +75,10 @@ class FirebaseCorePlugin : public flutter::Plugin,
               std::function<void(std::optional<FlutterError> reply)> result) override;
 
  private:
-  std::vector<std::pair<std::string, FlutterFirebasePlugin*>> TablePlugins() const;
+  using TableCopy = std::vector<std::pair<std::string, FlutterFirebasePlugin*>>;
+  TableCopy TablePlugins() const;
+  // Every plugin of `plugins` asked for its values for `app`, under the plugin's name.
+  static flutter::EncodableMap PluginValuesFor(const firebase::App& app, const TableCopy& plugins);
 
   Runtime runtime_;
   bool core_initialized_ = false;
