@@ -40,6 +40,13 @@ struct CoreFirebaseOptions {
   // The values in list order, each pointing at its text or null when absent: what the codec
   // writes. Text held elsewhere (an app's own options) can be written this way uncopied.
   using Fields = std::array<const std::string*, kFieldCount>;
+  // The positions in that list of the fields an app's own options fill.
+  static constexpr size_t kApiKeyPosition = 0;
+  static constexpr size_t kAppIdPosition = 1;
+  static constexpr size_t kMessagingSenderIdPosition = 2;
+  static constexpr size_t kProjectIdPosition = 3;
+  static constexpr size_t kDatabaseUrlPosition = 5;
+  static constexpr size_t kStorageBucketPosition = 6;
   Fields fields() const;
 
   // The record holding copies of `values`; a null required field is left empty.

@@ -35,12 +35,12 @@ firebase::FirebaseAppOptions ToAppOptions(const CoreFirebaseOptions& record) {
 CoreFirebaseOptions::Fields AppOptionsFields(const firebase::FirebaseAppOptions& options) {
   // At their positions in the record's list; the others stay absent.
   CoreFirebaseOptions::Fields fields{};
-  fields[0] = &options.api_key;
-  fields[1] = &options.app_id;
-  fields[2] = &options.messaging_sender_id;
-  fields[3] = &options.project_id;
-  fields[5] = PresentIfNotEmpty(options.database_url);
-  fields[6] = PresentIfNotEmpty(options.storage_bucket);
+  fields[CoreFirebaseOptions::kApiKeyPosition] = &options.api_key;
+  fields[CoreFirebaseOptions::kAppIdPosition] = &options.app_id;
+  fields[CoreFirebaseOptions::kMessagingSenderIdPosition] = &options.messaging_sender_id;
+  fields[CoreFirebaseOptions::kProjectIdPosition] = &options.project_id;
+  fields[CoreFirebaseOptions::kDatabaseUrlPosition] = PresentIfNotEmpty(options.database_url);
+  fields[CoreFirebaseOptions::kStorageBucketPosition] = PresentIfNotEmpty(options.storage_bucket);
   // The tracking ID stays with the app; the Dart side is never sent it.
   return fields;
 }
