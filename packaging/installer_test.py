@@ -698,12 +698,16 @@ class InstallCycleTest(unittest.TestCase):
         words += ["/qn", "/l*v", '"Z:%s"' % log.replace("/", "\\")]
         with open(script, "w", encoding="ascii", newline="\r\n") as f:
             f.write("@msiexec %s\n@exit /b %%ERRORLEVEL%%\n" % " ".join(words))
-        code, _, _ = self.wine("run", "cmd", "/c", "Z:" + script.replace("/", "\\"))
+        # A log left by the run before would be taken for this run's.
+        if os.path.exists(log):
+            os.remove(log)
+        code, out, err = self.wine("run", "cmd", "/c", "Z:" + script.replace("/", "\\"))
         try:
             with open(log, encoding="utf-8", errors="replace") as f:
                 self.last_log = f.read()
         except FileNotFoundError:
             self.last_log = "msiexec wrote no log"
+        self.last_log += "\n(exit status %d; output: %r; errors: %r)" % (code, out, err)
         return code
 
     def installed_programs(self):
@@ -826,14 +830,7 @@ class InstallCycleTest(unittest.TestCase):
         out the pending removals."""
         self.end_running_programs()
         self.stop_prefix()
-        # On a busy machine Wine now and then fails to start wineboot in a prefix whose server
-        # has just ended ("ShellExecuteEx failed: Internal error"); it is tried once more with
-        # the prefix stopped again, and the checks after the restart show that it was done.
-        for _ in range(2):
-            code, out, err = self.wine("run", "wineboot", "--restart")
-            if code == 0:
-                break
-            self.stop_prefix()
+        code, out, err = self.wine("run", "wineboot", "--restart")
         self.assertEqual(code, 0, out + err)
         self.wine("start")
 
