@@ -68,6 +68,13 @@ case "${1:-}" in
     # going nowhere: started from inside a test they would inherit the test's output pipe
     # and ctest would wait for them to end.
     wine wineboot >/dev/null 2>&1 </dev/null || true
+    # The desktop process (explorer /desktop) too: otherwise the first program that makes a
+    # window starts it, and it keeps that program's output open for as long as any program of
+    # the prefix runs, so that ctest takes a test of a second for one that lasts until the
+    # prefix's last program ends (or its own time runs out). Started here it lasts as long as
+    # the server; the second call returns once the desktop answers.
+    (wine explorer /desktop >/dev/null 2>&1 </dev/null &)
+    wine rundll32 user32.dll,GetDesktopWindow >/dev/null 2>&1 </dev/null || true
     ;;
   serve)
     ensure_display
