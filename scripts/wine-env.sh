@@ -19,8 +19,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # program and server of the project therefore runs without address-space randomisation, which
 # the children of this script inherit (ADDR_NO_RANDOMIZE, 0x0040000 in the personality); where
 # the system refuses that, as it is.
-if [ $((0x$(cat /proc/$$/personality) & 0x0040000)) -eq 0 ] && setarch -R true >/dev/null 2>&1
-then
+personality=$(cat "/proc/$$/personality" 2>/dev/null || echo 0)
+if [ $((0x$personality & 0x0040000)) -eq 0 ] && setarch -R true >/dev/null 2>&1; then
   exec setarch -R "$BASH" "$0" "$@"
 fi
 export WINEPREFIX="${TILBORN_WINEPREFIX:-$root/build/wine}"
@@ -64,7 +64,7 @@ case "${1:-}" in
     wineserver -k >/dev/null 2>&1 || true
     wineserver -w >/dev/null 2>&1 || true
     wineserver -p >/dev/null 2>&1 || true
-    # Boot the prefix's background processes (services, explorer) now, with their output
+    # Boot the prefix's background processes (services and their helpers) now, with their output
     # going nowhere: started from inside a test they would inherit the test's output pipe
     # and ctest would wait for them to end.
     wine wineboot >/dev/null 2>&1 </dev/null || true
