@@ -5,8 +5,8 @@
 
 namespace tilborn_testing {
 
-// std::tmpfile for tests: a temporary file opened for update, removed when closed; null
-// only once several tries have failed, which is then said on standard error.
+// std::tmpfile for tests: a new temporary file opened for update, this program's alone,
+// removed when closed; null when none could be made, which is then said on standard error.
 std::FILE* OpenTemporaryFile();
 
 }  // namespace tilborn_testing

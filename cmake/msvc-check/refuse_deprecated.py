@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 # The source whose flags the probe is compiled with: test support every test program links.
-MODEL_SOURCE = "testing/test_temporary_file.cpp"
+MODEL_SOURCE = "testing/test_temporary_file_win.cpp"
 
 
 def main():

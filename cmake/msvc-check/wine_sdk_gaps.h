@@ -47,11 +47,8 @@ _ACRTIMP int __cdecl _islower_l(int, _locale_t);
 _ACRTIMP int __cdecl ___mb_cur_max_func(void);
 #define MB_CUR_MAX ___mb_cur_max_func()
 
-// The secure forms of opening a file with sharing flags, of making a temporary file and of
-// splitting a time.
+// The secure forms of opening a file with sharing flags and of splitting a time.
 _ACRTIMP errno_t __cdecl _wsopen_s(int*, const wchar_t*, int, int, int);
-struct _iobuf;
-_ACRTIMP errno_t __cdecl tmpfile_s(struct _iobuf**);
 struct tm;
 _ACRTIMP errno_t __cdecl _gmtime64_s(struct tm*, const __time64_t*);
 
