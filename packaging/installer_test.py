@@ -830,7 +830,14 @@ class InstallCycleTest(unittest.TestCase):
         out the pending removals."""
         self.end_running_programs()
         self.stop_prefix()
-        code, out, err = self.wine("run", "wineboot", "--restart")
+        # Now and then Wine fails to start a program ("ShellExecuteEx failed: Internal error"):
+        # on Linux 6.9 and later the randomly placed heap can cover a page that Wine needs. The
+        # restart is tried once more, and the checks after it show that it was done.
+        for _ in range(2):
+            code, out, err = self.wine("run", "wineboot", "--restart")
+            if code == 0:
+                break
+            self.stop_prefix()
         self.assertEqual(code, 0, out + err)
         self.wine("start")
 

@@ -11,18 +11,6 @@
 #   wine-env.sh run CMD  run a Windows program with the project's Wine settings, passing its exit code
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# Wine's loader is linked at a fixed address below the page where every Wine process maps the
-# shared user data (0x7ffe0000), and the heap starts at a random place above the loader: Linux
-# 6.9 and later spread that place over a whole gigabyte, which reaches the page. About one
-# start in 3,000 then fails ("failed to map the shared user data", "ShellExecuteEx failed:
-# Internal error", exit status 1) and takes whatever test ran it down with it. Every Wine
-# program and server of the project therefore runs without address-space randomisation, which
-# the children of this script inherit (ADDR_NO_RANDOMIZE, 0x0040000 in the personality); where
-# the system refuses that, as it is.
-personality=$(cat "/proc/$$/personality" 2>/dev/null || echo 0)
-if [ $((0x$personality & 0x0040000)) -eq 0 ] && setarch -R true >/dev/null 2>&1; then
-  exec setarch -R "$BASH" "$0" "$@"
-fi
 export WINEPREFIX="${TILBORN_WINEPREFIX:-$root/build/wine}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # No Mono or Gecko downloads; and no winemenubuilder, which would write a launcher, a menu file
