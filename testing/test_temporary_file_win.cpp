@@ -6,6 +6,7 @@
 #include <string>
 
 #include "testing/test_temporary_file.h"
+#include "win32/unique_handle.h"
 
 namespace tilborn_testing {
 namespace {
@@ -13,17 +14,18 @@ namespace {
 // A new file of this program's alone, removed when its handle closes; empty when `path`
 // exists already (`exists` set) or cannot be made.
 std::FILE* CreateTemporaryFile(const std::wstring& path, bool* exists) {
-  HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
+  win32::UniqueFileHandle handle(
+      CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  if (!handle) {
     *exists = GetLastError() == ERROR_FILE_EXISTS;
     return nullptr;
   }
-  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
-  if (descriptor == -1) {
-    CloseHandle(handle);
-    return nullptr;
-  }
+  const int descriptor =
+      _open_osfhandle(reinterpret_cast<intptr_t>(handle.get()), _O_RDWR | _O_BINARY);
+  if (descriptor == -1) return nullptr;
+  // The descriptor owns the handle from here on.
+  handle.release();
   std::FILE* file = _fdopen(descriptor, "w+b");
   if (file == nullptr) _close(descriptor);
   return file;
